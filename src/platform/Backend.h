@@ -1,0 +1,41 @@
+// What a backend gives the PC services: a clock of its own (real time in the window, virtual
+// time headless), a way to wait, and a place to show the framebuffer. The game never sees it.
+#pragma once
+
+#include <functional>
+#include <limits>
+
+namespace zyzy {
+
+class Display;
+class Keyboard;
+class SoundPlayer;
+
+inline constexpr double kForever = std::numeric_limits<double>::infinity();
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Connects the services this backend feeds: it shows `display`, delivers key presses to
+    // `keyboard` and drives `player` on its beat. Called once before the game starts.
+    virtual void connect(Display& display, Keyboard& keyboard, SoundPlayer& player) = 0;
+
+    // Seconds since the program started.
+    virtual double now() = 0;
+
+    // Local time of day, in seconds since midnight, when now() was 0.
+    virtual double timeOfDayAtStart() = 0;
+
+    // Shows the framebuffer, then waits until now() reaches `deadline` or `done` (when given)
+    // returns true. `done` is checked again whenever something happens that may change it: a
+    // key press arrives or the sound player moves on. Throws ProgramExit when the run must end
+    // (window closed, signal, end of a script).
+    virtual void waitUntil(double deadline, const std::function<bool()>& done = {}) = 0;
+
+    // A key poll or clock read. On the old PC each took a few microseconds, so a loop that polls
+    // moves time on; the headless backend charges that much virtual time.
+    virtual void chargePoll() = 0;
+};
+
+}  // namespace zyzy

@@ -1,0 +1,105 @@
+// The VGA display the game draws on: two indexed-colour modes, a 6-bit palette, a grid of text
+// cells with a cursor, and the drawing primitives of the old BASIC graphics statements.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zyzy {
+
+// The platform's text mode is where the program starts and where it returns at exit; it has no
+// pixels the game can draw on.
+enum class DisplayMode { textMode, mode320x200, mode640x480 };
+
+// 65536 * blue + 256 * green + red, each channel 0..63.
+using PaletteColour = std::int32_t;
+inline constexpr PaletteColour kKeepEntry = -1;
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+struct TextCursor {
+    int row = 1;  // counted from 1
+    int column = 1;
+    bool operator==(const TextCursor&) const = default;
+};
+
+inline constexpr int kPaletteCapacity = 256;
+using Palette = std::array<PaletteColour, kPaletteCapacity>;
+
+// Size of a mode: pixels, palette entries and text grid.
+struct ModeGeometry {
+    int width = 0;
+    int height = 0;
+    int paletteSize = 0;
+    int columns = 0;
+    int rows = 0;
+    int cellHeight = 0;  // cells are always 8 pixels wide
+};
+ModeGeometry geometryOf(DisplayMode mode);
+
+// The standard VGA default palette of a mode (entries past the mode's size are black).
+const Palette& defaultPalette(DisplayMode mode);
+
+class Display {
+public:
+    Display();  // in the platform's text mode
+
+    // --- the services the game calls ---
+    void setDisplayMode(DisplayMode mode);
+    void clearScreen();
+    void setTextCursor(long row, long column);
+    void setTextColour(long colour);
+    void printText(std::string_view text, bool endLine);
+    void setPaletteEntry(long index, PaletteColour colour);
+    void drawLine(float x1, float y1, float x2, float y2, long colour);
+    void drawBox(float x1, float y1, float x2, float y2, long colour);
+    void fillBox(float x1, float y1, float x2, float y2, long colour);
+    void setPixel(float x, float y, long colour);
+    int readPixel(float x, float y) const;  // -1 off screen
+    void drawEllipse(float cx, float cy, float radius, long colour,
+                     std::optional<float> aspect = std::nullopt);
+    void floodFill(float x, float y, long fillColour, long borderColour);
+    void drawTurtlePath(std::string_view path);
+
+    // --- what backends, pictures and tests look at ---
+    DisplayMode mode() const { return mode_; }
+    const ModeGeometry& geometry() const { return geometry_; }
+    int width() const { return geometry_.width; }
+    int height() const { return geometry_.height; }
+    // Row-major palette indices, width() * height() of them.
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    std::vector<std::uint8_t>& pixels() { return pixels_; }
+    std::uint8_t pixelAt(int x, int y) const { return pixels_[y * geometry_.width + x]; }
+    const Palette& palette() const { return palette_; }
+    TextCursor textCursor() const { return cursor_; }
+    int textColour() const { return textColour_; }
+    Point lastPoint() const { return lastPoint_; }
+    void setLastPoint(Point point) { lastPoint_ = point; }
+    // Counts every change of pixels or palette, so a backend can skip unchanged frames.
+    std::uint64_t changeCount() const { return changes_; }
+    void markChanged() { ++changes_; }
+
+private:
+    DisplayMode mode_ = DisplayMode::textMode;
+    ModeGeometry geometry_{};
+    std::vector<std::uint8_t> pixels_;
+    Palette palette_{};
+    TextCursor cursor_{};
+    int textColour_ = 15;
+    Point lastPoint_{};
+    std::uint64_t changes_ = 0;
+};
+
+// The screen forms of numbers that the BASIC PRINT statement produced.
+std::string formatInteger(std::int16_t value);
+std::string formatSingle(float value);
+
+}  // namespace zyzy

@@ -1,0 +1,19 @@
+// The BASIC runtime's random number generator: a 24-bit linear congruential sequence, and
+// RANDOMIZE, which mixes the bytes of a double into the seed.
+#pragma once
+
+#include <cstdint>
+
+namespace zyzy {
+
+class Random {
+public:
+    float nextRandom();
+    void seedRandom(double x);
+    std::uint32_t seed() const { return seed_; }
+
+private:
+    std::uint32_t seed_ = 0x50000;
+};
+
+}  // namespace zyzy

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the game and its tests need, when any is missing.
+set -euo pipefail
+
+packages=(cmake make g++ pkg-config libsdl2-dev libgtest-dev libpng-dev libjpeg-dev
+          xplanet-images xvfb xdotool python3-xlib clang-format)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if ! command -v apt-get >/dev/null 2>&1; then
+    echo "This machine has no apt-get. Please install: ${missing[*]}" >&2
+    echo "(a C++20 compiler, CMake, SDL2, GoogleTest, libpng, libjpeg, Xvfb, xdotool," >&2
+    echo " python3-xlib, clang-format and NASA's Blue Marble earth.jpg from xplanet-images)" >&2
+    exit 1
+fi
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
