@@ -1,3 +1,178 @@
-int main() {
-    return 0;
+// zyzy: the program's command line. With no arguments it opens the game's window, exactly as
+// the original started; the options serve the window, and the headless runs of the tests.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Program.h"
+#include "platform/Machine.h"
+#include "platform/RuntimeError.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/sdl/SdlBackend.h"
+
+namespace fs = std::filesystem;
+using namespace zyzy;
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+constexpr const char* kUsage = R"(Usage: zyzy [OPTIONS]
+ZY ZY ZY: fly Santa's sleigh over the village and drop the presents into the chimneys.
+
+Window:
+  --fullscreen         start in fullscreen (F11 or Alt+Enter toggles it)
+  --scale N            window of N x (320x240) pixels
+  --volume N           speaker volume, 0 to 100 (default 50)
+Game files:
+  --dir DIR            the folder of the game's files (default: the program's folder)
+Headless runs (no window, virtual time):
+  --headless           run without a window; needs --script
+  --script FILE        key presses, screenshots and the end of the run
+  --shots DIR          where screenshots go (default: the current folder)
+  --sound-log FILE     CSV of every sound the speaker starts
+  --wav FILE           the speaker's output as a WAV file
+  --max-time SECONDS   stop a run that never ends (default 3600), exit status 3
+Other:
+  --help               show this text
+  --version            show the version
+)";
+
+struct Options {
+    bool headless = false;
+    WindowOptions window;
+    std::optional<std::string> gameDir;
+    std::string script;
+    HeadlessOptions headlessOptions;
+};
+
+[[noreturn]] void usageError(const std::string& message) {
+    std::fprintf(stderr, "zyzy: %s\nTry 'zyzy --help'.\n", message.c_str());
+    std::exit(kExitUsage);
+}
+
+int wholeNumber(const std::string& text, int low, int high, const std::string& option) {
+    try {
+        std::size_t used = 0;
+        int value = std::stoi(text, &used);
+        if (used == text.size() && value >= low && value <= high) return value;
+    } catch (const std::exception&) {
+    }
+    usageError(option + " wants a whole number from " + std::to_string(low) + " to " +
+               std::to_string(high));
+}
+
+double seconds(const std::string& text, const std::string& option) {
+    try {
+        std::size_t used = 0;
+        double value = std::stod(text, &used);
+        if (used == text.size() && value > 0) return value;
+    } catch (const std::exception&) {
+    }
+    usageError(option + " wants a positive number of seconds");
+}
+
+// Paths on the command line are the caller's; the game later moves into its own folder.
+std::string absolute(const std::string& path) {
+    return fs::absolute(path).string();
+}
+
+Options parse(const std::vector<std::string>& args) {
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) usageError(arg + " needs a value");
+            return args[++i];
+        };
+        if (arg == "--help") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (arg == "--version") {
+            std::printf("zyzy %s\n", ZYZY_VERSION);
+            std::exit(0);
+        } else if (arg == "--fullscreen") {
+            options.window.fullscreen = true;
+        } else if (arg == "--scale") {
+            options.window.scale = wholeNumber(value(), 1, 16, arg);
+        } else if (arg == "--volume") {
+            options.window.volume = wholeNumber(value(), 0, 100, arg);
+        } else if (arg == "--dir") {
+            options.gameDir = absolute(value());
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--script") {
+            options.script = absolute(value());
+        } else if (arg == "--shots") {
+            options.headlessOptions.shotsDir = absolute(value());
+        } else if (arg == "--sound-log") {
+            options.headlessOptions.soundLogPath = absolute(value());
+        } else if (arg == "--wav") {
+            options.headlessOptions.wavPath = absolute(value());
+        } else if (arg == "--max-time") {
+            options.headlessOptions.maxTime = seconds(value(), arg);
+        } else {
+            usageError("unknown option " + arg);
+        }
+    }
+    if (options.headless && options.script.empty()) usageError("--headless needs --script FILE");
+    if (!options.headless && !options.script.empty()) usageError("--script goes with --headless");
+    return options;
+}
+
+// The game opens its files by their bare names, in the folder that holds them.
+void enterGameDirectory(const std::optional<std::string>& gameDir) {
+    std::error_code error;
+    fs::path folder =
+        gameDir ? fs::path(*gameDir) : fs::read_symlink("/proc/self/exe", error).parent_path();
+    if (error || folder.empty()) {
+        std::fprintf(stderr, "zyzy: cannot find the program's folder\n");
+        std::exit(kExitUsage);
+    }
+    fs::current_path(folder, error);
+    if (error) {
+        std::fprintf(stderr, "zyzy: cannot enter %s: %s\n", folder.c_str(),
+                     error.message().c_str());
+        std::exit(kExitUsage);
+    }
+}
+
+int runHeadless(const Options& options) {
+    Script script = loadScript(options.script);
+    HeadlessBackend backend(std::move(script), options.headlessOptions);
+    Machine pc(backend, HeadlessBackend::kSampleRate);
+    int status = runProgram(pc);
+    backend.finish();
+    if (status == kExitMaxTime) {
+        std::fprintf(stderr, "zyzy: stopped after %g virtual seconds (--max-time)\n",
+                     options.headlessOptions.maxTime);
+    }
+    return status;
+}
+
+int runWindow(const Options& options) {
+    SdlBackend backend(options.window);
+    Machine pc(backend, backend.sampleRate());
+    return backend.run([&] { return runProgram(pc); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options = parse(std::vector<std::string>(argv + 1, argv + argc));
+    try {
+        enterGameDirectory(options.gameDir);
+        return options.headless ? runHeadless(options) : runWindow(options);
+    } catch (const ScriptError& error) {
+        std::fprintf(stderr, "zyzy: %s: %s\n", options.script.c_str(), error.what());
+        return kExitUsage;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zyzy: %s\n", error.what());
+        return kExitUsage;
+    }
 }

@@ -20,6 +20,8 @@ public:
     // Connects the services this backend feeds: it shows `display`, delivers key presses to
     // `keyboard` and drives `player` on its beat. Called once before the game starts.
     virtual void connect(Display& display, Keyboard& keyboard, SoundPlayer& player) = 0;
+    // Lets go of them again (the sound card must stop calling the player before it goes).
+    virtual void disconnect() {}
 
     // Seconds since the program started.
     virtual double now() = 0;

@@ -88,6 +88,20 @@ public:
     void markChanged() { ++changes_; }
 
 private:
+    // Helpers the drawing files share.
+    static int toPixel(float value);  // rounded; "Overflow" outside the 16-bit range
+    void requireGraphics() const;     // the text mode has no pixels: "Illegal function call"
+    std::uint8_t colourIndex(long colour) const;  // the low bits the mode keeps
+    bool onScreen(long x, long y) const {
+        return x >= 0 && y >= 0 && x < geometry_.width && y < geometry_.height;
+    }
+    void plot(long x, long y, std::uint8_t index);  // skipped off screen
+    void plotLine(Point from, Point to, std::uint8_t index);
+    Point centre() const { return {geometry_.width / 2, geometry_.height / 2}; }
+    void lineEnd();  // column 1 of the next row, scrolling at the bottom of the window
+    void scrollTextWindow();
+    void drawGlyph(unsigned char code);
+
     DisplayMode mode_ = DisplayMode::textMode;
     ModeGeometry geometry_{};
     std::vector<std::uint8_t> pixels_;

@@ -1,0 +1,46 @@
+// The record every screen shares, and the screens of the program as states of one machine.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "app/SpriteSheet.h"
+#include "platform/Picture.h"
+
+namespace zyzy {
+
+struct Machine;
+
+// Every value that outlives a screen. Zero and empty at load; start-up sets four defaults.
+struct GameState {
+    std::array<float, 5> itemColour{};  // palette entry of each menu row's text
+    float pulseLevel = 0;
+    float pulseDirection = 0;  // 1 fades down, 2 fades up
+    float menuChoice = 0;
+    std::string soundSetting;  // "ON" or "OFF"
+    float trailX = 0;
+    float trailY = 0;
+    float speed = 0;  // pacing factor: larger is slower
+    float santaX = 0;
+    std::string heading;  // "right" or "left"
+    float santaY = 0;
+    std::int16_t points = 0;
+    std::int16_t totalScore = 0;
+    float level = 0;
+
+    SpriteImage santaRight{kSantaRightRect.bufferCells};
+    SpriteImage santaLeft{kSantaLeftRect.bufferCells};
+    SpriteImage presentSprite{kPresentRect.bufferCells};
+};
+
+// The screens. Each screen function runs until it is done and returns the next one; nothing
+// calls the next screen itself, so the chain of hand-overs never nests.
+enum class Screen {
+    mainMenu,
+    programEnd,
+};
+
+using ScreenFunction = Screen (*)(Machine& pc, GameState& game);
+
+}  // namespace zyzy

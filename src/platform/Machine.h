@@ -1,0 +1,32 @@
+// The old PC as the game sees it: one display, one keyboard, the BIOS clock, the runtime's
+// random numbers and the speaker, all fed by one backend (a window or a headless run).
+#pragma once
+
+#include "platform/Backend.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/Keyboard.h"
+#include "platform/Random.h"
+#include "platform/SoundPlayer.h"
+#include "platform/Speaker.h"
+
+namespace zyzy {
+
+struct Machine {
+    Machine(Backend& backendToUse, int sampleRate) : backend(backendToUse), player(sampleRate) {
+        backend.connect(display, keyboard, player);
+    }
+    ~Machine() { backend.disconnect(); }
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    Backend& backend;
+    Display display;
+    Keyboard keyboard{backend};
+    Clock clock{backend, keyboard};
+    Random random;
+    SoundPlayer player;
+    Speaker speaker{backend, player};
+};
+
+}  // namespace zyzy

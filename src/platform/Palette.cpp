@@ -1,0 +1,101 @@
+// The sizes of the display modes and the palettes a VGA adapter loads when a mode is set: the
+// 16 EGA colours, a grey ramp, nine 24-step hue wheels and eight blacks.
+#include <array>
+
+#include "platform/Display.h"
+
+namespace zyzy {
+
+namespace {
+
+constexpr int kCellWidth = 8;
+constexpr int kBaseColours = 16;
+constexpr int kGreyStart = 16;
+constexpr int kWheelStart = 32;
+constexpr int kWheelEntries = 24;
+constexpr int kBlackStart = 248;
+
+constexpr PaletteColour rgb(int red, int green, int blue) {
+    return 65536 * blue + 256 * green + red;
+}
+
+// The 16 colours of the EGA/VGA attribute set, (red, green, blue) 0..63.
+constexpr std::array<PaletteColour, kBaseColours> kBase = {
+    rgb(0, 0, 0),    rgb(0, 0, 42),   rgb(0, 42, 0),   rgb(0, 42, 42),
+    rgb(42, 0, 0),   rgb(42, 0, 42),  rgb(42, 21, 0),  rgb(42, 42, 42),
+    rgb(21, 21, 21), rgb(21, 21, 63), rgb(21, 63, 21), rgb(21, 63, 63),
+    rgb(63, 21, 21), rgb(63, 21, 63), rgb(63, 63, 21), rgb(63, 63, 63),
+};
+
+constexpr std::array<int, 16> kGreyLevels = {0,  5,  8,  11, 14, 17, 20, 24,
+                                             28, 32, 36, 40, 45, 50, 56, 63};
+
+// Each wheel runs blue -> magenta -> red -> yellow -> green -> cyan -> blue at five levels.
+constexpr int kWheelLevels = 5;
+constexpr std::array<std::array<int, kWheelLevels>, 9> kWheels = {{
+    {0, 16, 31, 47, 63},   // bright, saturated
+    {31, 39, 47, 55, 63},  // bright, pale
+    {45, 49, 54, 58, 63},  // bright, paler
+    {0, 7, 14, 21, 28},    // dim
+    {14, 17, 21, 24, 28},
+    {20, 22, 24, 26, 28},
+    {0, 4, 8, 12, 16},  // dark
+    {8, 10, 12, 14, 16},
+    {11, 12, 13, 15, 16},
+}};
+
+// Level numbers (0..4 into a wheel's levels) of red, green and blue for the 24 steps.
+struct WheelStep {
+    int red, green, blue;
+};
+constexpr std::array<WheelStep, kWheelEntries> kWheelSteps = {{
+    {0, 0, 4}, {1, 0, 4}, {2, 0, 4}, {3, 0, 4}, {4, 0, 4}, {4, 0, 3}, {4, 0, 2}, {4, 0, 1},
+    {4, 0, 0}, {4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}, {3, 4, 0}, {2, 4, 0}, {1, 4, 0},
+    {0, 4, 0}, {0, 4, 1}, {0, 4, 2}, {0, 4, 3}, {0, 4, 4}, {0, 3, 4}, {0, 2, 4}, {0, 1, 4},
+}};
+
+Palette makePalette256() {
+    Palette palette{};
+    for (int i = 0; i < kBaseColours; ++i) palette[i] = kBase[i];
+    for (int i = 0; i < static_cast<int>(kGreyLevels.size()); ++i) {
+        const int level = kGreyLevels[i];
+        palette[kGreyStart + i] = rgb(level, level, level);
+    }
+    int entry = kWheelStart;
+    for (const auto& levels : kWheels) {
+        for (const WheelStep& step : kWheelSteps) {
+            palette[entry++] = rgb(levels[step.red], levels[step.green], levels[step.blue]);
+        }
+    }
+    for (int i = kBlackStart; i < kPaletteCapacity; ++i) palette[i] = rgb(0, 0, 0);
+    return palette;
+}
+
+Palette makePalette16() {
+    Palette palette{};
+    for (int i = 0; i < kBaseColours; ++i) palette[i] = kBase[i];
+    return palette;
+}
+
+}  // namespace
+
+ModeGeometry geometryOf(DisplayMode mode) {
+    switch (mode) {
+        case DisplayMode::mode320x200:
+            return {320, 200, 256, 320 / kCellWidth, 25, 8};
+        case DisplayMode::mode640x480:
+            return {640, 480, 16, 640 / kCellWidth, 30, 16};
+        case DisplayMode::textMode:
+            break;
+    }
+    // The PC's 80 x 25 text screen: the program keeps its cursor but has no pixels there.
+    return {0, 0, kBaseColours, 80, 25, 16};
+}
+
+const Palette& defaultPalette(DisplayMode mode) {
+    static const Palette kPalette256 = makePalette256();
+    static const Palette kPalette16 = makePalette16();
+    return mode == DisplayMode::mode320x200 ? kPalette256 : kPalette16;
+}
+
+}  // namespace zyzy

@@ -1,0 +1,167 @@
+// Loading and writing PictureFiles, capturing sprites from the screen and drawing them by XOR,
+// in the 320x200 mode where every pixel is one byte of display memory.
+#include "platform/Picture.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/Rounding.h"
+#include "platform/RuntimeError.h"
+
+namespace zyzy {
+
+namespace {
+
+constexpr std::size_t kSegmentAt = 1;
+constexpr std::size_t kOffsetAt = 3;
+constexpr std::size_t kLengthAt = 5;
+constexpr int kByteBits = 8;
+constexpr std::uint8_t kByteMask = 0xFF;
+
+// The game loads pictures and moves sprites only in the 320x200 mode; elsewhere a picture or
+// sprite call raises "Illegal function call".
+void requireMode320(const Display& display) {
+    if (display.mode() != DisplayMode::mode320x200) throw RuntimeError(kIllegalFunctionCall);
+}
+
+// A sprite corner, rounded; anything past the 16-bit range is far off screen.
+int cornerOf(float value) {
+    constexpr double kLimit = 32768;
+    if (!(std::fabs(static_cast<double>(value)) < kLimit)) {
+        throw RuntimeError(kIllegalFunctionCall);
+    }
+    return static_cast<int>(roundHalfEven(value));
+}
+
+void putWord(std::span<std::uint8_t> bytes, std::size_t at, unsigned value) {
+    bytes[at] = static_cast<std::uint8_t>(value & kByteMask);
+    bytes[at + 1] = static_cast<std::uint8_t>((value >> kByteBits) & kByteMask);
+}
+
+unsigned wordAt(const std::array<unsigned char, kPictureHeaderSize>& header, std::size_t at) {
+    return header[at] | (static_cast<unsigned>(header[at + 1]) << kByteBits);
+}
+
+}  // namespace
+
+void loadPicture(Display& display, const std::string& fileName) {
+    requireMode320(display);
+    std::ifstream file(fileName, std::ios::binary);  // closed on every way out
+    if (!file) throw RuntimeError(kFileNotFound);
+
+    std::array<unsigned char, kPictureHeaderSize> header{};
+    file.read(reinterpret_cast<char*>(header.data()), header.size());
+    if (static_cast<std::size_t>(file.gcount()) != header.size()) {
+        throw RuntimeError(kBadFileMode);
+    }
+    // The marker is not checked, as the old runtime did not check it.
+    const unsigned segment = wordAt(header, kSegmentAt);
+    const std::size_t offset = wordAt(header, kOffsetAt);
+    const std::size_t length = wordAt(header, kLengthAt);
+
+    std::vector<char> data(length);
+    file.read(data.data(), static_cast<std::streamsize>(length));
+    const auto received = static_cast<std::size_t>(file.gcount());
+
+    // Only display memory exists in this port: data for any other segment is read (a short
+    // file still fails) and dropped. Bytes past the 64000 visible ones are not shown.
+    if (segment == kDisplaySegment && received > 0) {
+        std::vector<std::uint8_t>& pixels = display.pixels();
+        for (std::size_t k = 0; k < received && offset + k < pixels.size(); ++k) {
+            pixels[offset + k] = static_cast<std::uint8_t>(data[k]);
+        }
+        display.markChanged();
+    }
+    if (received < length) throw RuntimeError(kBadFileMode);
+}
+
+void captureSprite(Display& display, float x1, float y1, float x2, float y2, SpriteImage& sprite) {
+    requireMode320(display);
+    const Point a{cornerOf(x1), cornerOf(y1)};
+    const Point b{cornerOf(x2), cornerOf(y2)};
+    const int left = std::min(a.x, b.x);
+    const int right = std::max(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    const int bottom = std::max(a.y, b.y);
+    // A rectangle reaching off the screen has no pixels to copy there; this port refuses it
+    // rather than invent them.
+    if (left < 0 || top < 0 || right >= display.width() || bottom >= display.height()) {
+        throw RuntimeError(kIllegalFunctionCall);
+    }
+    const int width = right - left + 1;
+    const int height = bottom - top + 1;
+    const std::size_t needed = SpriteImage::kHeaderBytes +
+                               static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (needed > sprite.capacity()) throw RuntimeError(kIllegalFunctionCall);
+
+    std::span<std::uint8_t> bytes = sprite.bytes();
+    putWord(bytes, 0, static_cast<unsigned>(width * SpriteImage::kBitsPerPixel));
+    putWord(bytes, 2, static_cast<unsigned>(height));
+    std::size_t at = SpriteImage::kHeaderBytes;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) bytes[at++] = display.pixelAt(x, y);
+    }
+    display.setLastPoint(b);
+}
+
+void drawSpriteXor(Display& display, float x, float y, const SpriteImage& sprite) {
+    requireMode320(display);
+    const Point corner{cornerOf(x), cornerOf(y)};
+    const int width = sprite.width();
+    const int height = sprite.height();
+    // A header that claims more pixels than the buffer holds cannot be drawn.
+    if (SpriteImage::kHeaderBytes + static_cast<std::size_t>(width) * height > sprite.capacity()) {
+        throw RuntimeError(kIllegalFunctionCall);
+    }
+    // No clipping: the whole sprite must lie on the screen.
+    if (corner.x < 0 || corner.y < 0 || corner.x + width - 1 >= display.width() ||
+        corner.y + height - 1 >= display.height()) {
+        throw RuntimeError(kIllegalFunctionCall);
+    }
+    std::vector<std::uint8_t>& pixels = display.pixels();
+    for (int j = 0; j < height; ++j) {
+        for (int i = 0; i < width; ++i) {
+            pixels[(corner.y + j) * display.width() + corner.x + i] ^= sprite.pixel(i, j);
+        }
+    }
+    display.setLastPoint(corner);
+    display.markChanged();
+}
+
+void writePicture(const Display& display, const std::string& fileName) {
+    if (display.mode() != DisplayMode::mode320x200) {
+        throw RuntimeError("writePicture: the display is not in the 320x200 mode");
+    }
+    std::array<std::uint8_t, kPictureHeaderSize> header{};
+    header[0] = kPictureMarker;
+    putWord(header, kSegmentAt, kDisplaySegment);
+    putWord(header, kOffsetAt, 0);
+    putWord(header, kLengthAt, static_cast<unsigned>(kFullScreenBytes));
+
+    // Written under a temporary name and renamed at the end, so that a failed write never
+    // leaves a half picture under the real name.
+    const std::string partName = fileName + ".part";
+    bool written = false;
+    {
+        std::ofstream file(partName, std::ios::binary | std::ios::trunc);
+        if (file) {
+            file.write(reinterpret_cast<const char*>(header.data()), header.size());
+            file.write(reinterpret_cast<const char*>(display.pixels().data()),
+                       static_cast<std::streamsize>(display.pixels().size()));
+            file.close();
+            written = !file.fail();
+        }
+    }
+    std::error_code error;
+    if (written) std::filesystem::rename(partName, fileName, error);
+    if (!written || error) {
+        std::filesystem::remove(partName, error);
+        throw RuntimeError("cannot write the picture file " + fileName);
+    }
+}
+
+}  // namespace zyzy

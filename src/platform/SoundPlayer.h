@@ -1,0 +1,149 @@
+// The PC speaker and the little player that fed it: a queue of notes consumed on a timer beat,
+// turned here into a band-limited square wave for the audio device.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace zyzy {
+
+// The programmable interval timer of the PC counts at this rate. Channel 2 drives the speaker
+// with a square wave of kPitClock / divisor Hz; the BASIC runtime reprogrammed channel 0 to tick
+// every kBeatDivisor counts and moved its sound queue on at each of those beats (about 582.6 Hz,
+// one beat ~1.716 ms). Every duration of a tone or a note is a whole number of beats.
+inline constexpr std::uint32_t kPitClock = 1193180;
+inline constexpr std::uint32_t kBeatDivisor = 2048;
+inline constexpr double kSecondsPerBeat = static_cast<double>(kBeatDivisor) / kPitClock;
+
+// A divisor of 18 sets the speaker to about 66 kHz, which nobody hears: the runtime's silence.
+inline constexpr std::uint16_t kSilentDivisor = 18;
+
+// One queued sound. `counted` is set for a tone, a note or a rest and clear for the short
+// silent gap the music player puts after a note; only counted entries hold up a foreground
+// sound. `periods` is the length in beats.
+struct SoundEntry {
+    bool counted = true;
+    std::uint16_t periods = 0;
+    std::uint16_t divisor = kSilentDivisor;
+    bool operator==(const SoundEntry&) const = default;
+};
+
+// The queue and the player, shared by two threads:
+//
+//  - the game thread (the single producer) queues entries, starts the player, flushes it and
+//    reads the counts: tryEnqueue, start, stopAndFlush, countedWaiting, periodsLeft, idle, full,
+//    nearlyDone, setVolume;
+//  - the output thread (the single consumer, the audio callback or the headless clock) calls
+//    render, which steps the player on its beat and synthesises the samples.
+//
+// They meet only in a lock-free ring with atomic indices and a few atomic counters, so the
+// output side never waits for the game. The game's requests to start and to flush are atomic
+// snapshots of its write index; the output side honours them at its next beat. Until then the
+// game-side queries already answer as if they had been honoured, so a tone queued right after a
+// flush, or right after a start, is counted correctly.
+class SoundPlayer {
+public:
+    static constexpr std::size_t kQueueCapacity = 38;
+
+    explicit SoundPlayer(int sampleRate);
+    SoundPlayer(const SoundPlayer&) = delete;
+    SoundPlayer& operator=(const SoundPlayer&) = delete;
+
+    // --- game side -------------------------------------------------------------------------
+
+    // Appends an entry behind the ones waiting; false (and nothing queued) when the ring is
+    // full. Does not start the player.
+    bool tryEnqueue(const SoundEntry& entry);
+    // Starts an idle player on everything queued so far; harmless when it already runs.
+    void start();
+    // The duration-0 tone: stop at once, throw away everything queued, silence the speaker.
+    void stopAndFlush();
+
+    // Counted entries queued and not yet started.
+    int countedWaiting() const;
+    // Beats left of the entry playing; 0 when idle.
+    int periodsLeft() const;
+    bool idle() const;
+    bool full() const;
+    // What a foreground sound waits for: at most one counted entry still waiting and the entry
+    // playing has at most one period left, i.e. the sound before has nearly finished.
+    bool nearlyDone() const;
+
+    // 0..1; safe from any thread.
+    void setVolume(float volume);
+
+    // --- output side -----------------------------------------------------------------------
+
+    // Produces `frames` mono samples (or, with `out` null, only moves time on) and steps the
+    // player at each beat that falls inside them.
+    void render(float* out, std::size_t frames);
+
+    // Called on the output side for every entry the player starts, with the start time in
+    // seconds counted from the first render. Set it before rendering begins.
+    void setEntryLog(std::function<void(double startSeconds, const SoundEntry&)> log);
+
+    // Beats stepped so far; safe from any thread.
+    std::uint64_t beats() const { return beats_.load(std::memory_order_acquire); }
+    int sampleRate() const { return sampleRate_; }
+
+    // The sample on which beat `beat` falls: floor(beat * sampleRate * 2048 / 1193180), in
+    // integers so that every run steps on the same samples.
+    static std::uint64_t beatFrame(std::uint64_t beat, int sampleRate);
+
+private:
+    void stepBeat();
+    void honourFlush(std::uint64_t flushBefore);
+    void takeNextEntry();
+    void setTone(std::uint16_t divisor);
+    float nextSample();
+    bool flushPending() const;
+
+    const int sampleRate_;
+
+    // The ring. A slot is written by the game before writeIndex_ passes it and read by the
+    // output side before readIndex_ passes it; the game never writes a slot the output side
+    // has not released. Indices count entries from the start and never wrap.
+    std::array<SoundEntry, kQueueCapacity> slots_{};
+    std::atomic<std::uint64_t> writeIndex_{0};
+    std::atomic<std::uint64_t> readIndex_{0};
+
+    // Requests of the game: the write index at the last start() and at the last
+    // stopAndFlush(). A flush throws away every entry below its index; a start covers the
+    // entries below its index and is void when a later flush covers them too.
+    std::atomic<std::uint64_t> startAt_{0};
+    std::atomic<std::uint64_t> flushBefore_{0};
+
+    // What the output side has done, published for the game's queries.
+    std::atomic<std::uint64_t> startHonoured_{0};
+    std::atomic<std::uint64_t> flushHonoured_{0};
+    std::atomic<std::uint64_t> countedTaken_{0};  // counted entries started or thrown away
+    std::atomic<int> periodsLeft_{0};
+    std::atomic<bool> running_{false};
+    std::atomic<std::uint64_t> beats_{0};
+    std::atomic<float> volume_{1.0f};
+
+    // Game thread only.
+    std::uint64_t countedWritten_ = 0;
+    std::uint64_t countedSinceFlush_ = 0;
+    std::uint64_t lastStart_ = 0;
+    std::uint64_t lastFlush_ = 0;
+
+    // Output thread only.
+    std::uint64_t frame_ = 0;  // samples rendered so far
+    std::uint64_t nextBeatFrame_ = 0;
+    std::uint64_t readLocal_ = 0;
+    std::uint64_t countedTakenLocal_ = 0;
+    std::uint64_t startSeen_ = 0;
+    std::uint64_t flushSeen_ = 0;
+    int periodsLocal_ = 0;
+    bool runningLocal_ = false;
+    bool audible_ = false;
+    double phase_ = 0.0;      // 0..1 through the square wave's cycle, kept across entries
+    double phaseStep_ = 0.0;  // cycles per sample
+    std::function<void(double, const SoundEntry&)> entryLog_;
+};
+
+}  // namespace zyzy

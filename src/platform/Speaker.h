@@ -1,0 +1,43 @@
+// What the game calls to make a sound: the BASIC SOUND statement (one tone) and PLAY statement
+// (a music string), both feeding the one shared sound queue of the PC speaker.
+#pragma once
+
+#include <string_view>
+
+#include "platform/MusicString.h"
+
+namespace zyzy {
+
+class Backend;
+class SoundPlayer;
+
+// Runs on the game thread. A foreground sound holds the game until the sound before it has
+// nearly finished (the speaker is one voice: the game can only get one note ahead); a
+// background sound is queued and the game runs on. The waits go through the backend, so they
+// pass in real time in the window and in virtual time headless.
+class Speaker {
+public:
+    Speaker(Backend& backend, SoundPlayer& player);
+
+    // SOUND frequency, duration: `frequency` in Hz (0 for a silence, 37..32767 for a tone) and
+    // `duration` in clock ticks of 1/18.2 s; a duration of 0 stops whatever plays and empties
+    // the queue. Throws RuntimeError on arguments the runtime refused.
+    void playTone(long frequency, float duration);
+
+    // PLAY music: interprets the string, queues its notes (waiting for room when the queue is
+    // full) and, unless the string leaves background mode on, waits until its last note has
+    // begun. Appends behind a background tune that still plays.
+    void playMusic(std::string_view music);
+
+    const MusicState& musicState() const { return state_; }
+
+private:
+    void waitUntilNearlyDone();
+    void enqueueWaitingForRoom(const SoundEntry& entry);
+
+    Backend& backend_;
+    SoundPlayer& player_;
+    MusicState state_;
+};
+
+}  // namespace zyzy

@@ -1,0 +1,138 @@
+// Virtual time: starts at 0, moves on by fixed amounts for each pace count, key poll and clock
+// read, and jumps to the end of every wait. Scripted presses arrive when it reaches them.
+#include "platform/headless/HeadlessBackend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/Display.h"
+#include "platform/Keyboard.h"
+#include "platform/RuntimeError.h"
+#include "platform/SoundPlayer.h"
+#include "platform/headless/PngFile.h"
+
+namespace zyzy {
+
+namespace {
+// While the speaker plays, waits move in steps of one beat of its player, so a wait for the
+// queue ends at the beat the old PC would have ended it on.
+constexpr double kBeatSeconds = 2048.0 / 1193180.0;
+constexpr std::size_t kRenderChunk = 4096;
+}  // namespace
+
+HeadlessBackend::HeadlessBackend(Script script, HeadlessOptions options)
+    : script_(std::move(script)), options_(std::move(options)) {
+    if (!options_.wavPath.empty()) {
+        wav_ = std::make_unique<WavWriter>(options_.wavPath, kSampleRate);
+    }
+    if (!options_.soundLogPath.empty()) {
+        soundLog_ = std::fopen(options_.soundLogPath.c_str(), "w");
+        if (!soundLog_) throw std::runtime_error(options_.soundLogPath + ": cannot write");
+        std::fputs("start_s,periods,divisor,counted\n", soundLog_);
+    }
+}
+
+HeadlessBackend::~HeadlessBackend() {
+    if (soundLog_) std::fclose(soundLog_);
+}
+
+void HeadlessBackend::connect(Display& display, Keyboard& keyboard, SoundPlayer& player) {
+    display_ = &display;
+    keyboard_ = &keyboard;
+    player_ = &player;
+    if (soundLog_) {
+        player.setEntryLog([this](double startSeconds, const SoundEntry& entry) {
+            std::fprintf(soundLog_, "%.6f,%u,%u,%d\n", startSeconds, unsigned{entry.periods},
+                         unsigned{entry.divisor}, entry.counted ? 1 : 0);
+        });
+    }
+}
+
+void HeadlessBackend::waitUntil(double deadline, const std::function<bool()>& done) {
+    auto finished = [&] { return (done && done()) || now_ >= deadline; };
+    while (!finished()) {
+        // A condition may hang on the speaker, which moves on every beat; a plain wait can
+        // jump straight to its deadline or to the next scripted event.
+        double step = std::min(deadline, nextEventTime());
+        if (done) step = std::min(step, now_ + kBeatSeconds);
+        advanceTo(std::isinf(step) ? options_.maxTime : step);
+    }
+}
+
+bool HeadlessBackend::keysExhausted() const {
+    return std::none_of(
+        script_.events.begin() + nextEvent_, script_.events.end(),
+        [](const ScriptEvent& event) { return event.kind == ScriptEvent::Kind::key; });
+}
+
+double HeadlessBackend::nextEventTime() const {
+    return nextEvent_ < script_.events.size() ? script_.events[nextEvent_].time : kForever;
+}
+
+void HeadlessBackend::advanceTo(double time) {
+    while (nextEvent_ < script_.events.size() && script_.events[nextEvent_].time <= time) {
+        const ScriptEvent& event = script_.events[nextEvent_++];
+        renderSoundTo(std::max(event.time, now_));
+        now_ = std::max(event.time, now_);
+        apply(event);
+    }
+    if (time >= options_.maxTime) {
+        renderSoundTo(options_.maxTime);
+        now_ = options_.maxTime;
+        throw ProgramExit{kExitMaxTime};
+    }
+    renderSoundTo(time);
+    now_ = std::max(now_, time);
+}
+
+void HeadlessBackend::renderSoundTo(double time) {
+    auto target = static_cast<std::uint64_t>(std::floor(time * kSampleRate));
+    while (samplesRendered_ < target) {
+        std::size_t frames = std::min<std::uint64_t>(target - samplesRendered_, kRenderChunk);
+        if (wav_) {
+            samples_.resize(frames);
+            player_->render(samples_.data(), frames);
+            wav_->append(samples_.data(), frames);
+        } else {
+            player_->render(nullptr, frames);
+        }
+        samplesRendered_ += frames;
+    }
+}
+
+void HeadlessBackend::apply(const ScriptEvent& event) {
+    switch (event.kind) {
+        case ScriptEvent::Kind::key:
+            keyboard_->arrive(event.press);
+            break;
+        case ScriptEvent::Kind::shot:
+            writeShot(event.shotName);
+            break;
+        case ScriptEvent::Kind::end:
+            throw ProgramExit{0};
+    }
+}
+
+void HeadlessBackend::writeShot(const std::string& name) {
+    std::string path = options_.shotsDir + "/" + name + ".png";
+    const Display& display = *display_;
+    if (display.mode() == DisplayMode::textMode) {
+        // The text screen the program started from: shown as a black 320x200 picture.
+        std::vector<std::uint8_t> black(320 * 200, 0);
+        writeIndexedPng(path, 320, 200, black.data(), display.palette().data(), 16);
+        return;
+    }
+    writeIndexedPng(path, display.width(), display.height(), display.pixels().data(),
+                    display.palette().data(), display.geometry().paletteSize);
+}
+
+void HeadlessBackend::finish() {
+    if (wav_) wav_->close();
+    if (soundLog_) {
+        std::fclose(soundLog_);
+        soundLog_ = nullptr;
+    }
+}
+
+}  // namespace zyzy

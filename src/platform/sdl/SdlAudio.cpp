@@ -1,0 +1,87 @@
+// Opening the sound card, and the silent stand-in when there is none.
+#include "platform/sdl/SdlAudio.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/SoundPlayer.h"
+
+namespace zyzy {
+
+namespace {
+constexpr int kPreferredRate = 48000;
+constexpr int kBufferFrames = 512;  // about 11 ms at 48 kHz
+constexpr auto kSilentStep = std::chrono::milliseconds(2);
+constexpr float kPercent = 100.0f;
+}  // namespace
+
+SdlAudio::SdlAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{};
+        want.freq = kPreferredRate;
+        want.format = AUDIO_F32SYS;
+        want.channels = 1;
+        want.samples = kBufferFrames;
+        want.callback = &SdlAudio::callback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (device_) {
+            sampleRate_ = have.freq;
+            return;
+        }
+    }
+    std::fprintf(stderr, "zyzy: no sound device (%s); playing on in silence\n", SDL_GetError());
+}
+
+SdlAudio::~SdlAudio() {
+    stop();
+    if (device_) SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::stop() {
+    stopping_ = true;
+    if (silentThread_.joinable()) silentThread_.join();
+    if (device_) SDL_PauseAudioDevice(device_, 1);
+    // Once the device's lock is ours, no callback is running, and none will start again.
+    if (device_) SDL_LockAudioDevice(device_);
+    player_ = nullptr;
+    if (device_) SDL_UnlockAudioDevice(device_);
+}
+
+void SdlAudio::start(SoundPlayer& player, int volume) {
+    player.setVolume(volume / kPercent);
+    player_ = &player;
+    if (device_) {
+        SDL_PauseAudioDevice(device_, 0);
+    } else {
+        silentThread_ = std::thread([this] { silentLoop(); });
+    }
+}
+
+void SdlAudio::callback(void* self, Uint8* stream, int length) {
+    auto* audio = static_cast<SdlAudio*>(self);
+    auto* out = reinterpret_cast<float*>(stream);
+    std::size_t frames = static_cast<std::size_t>(length) / sizeof(float);
+    if (SoundPlayer* player = audio->player_) {
+        player->render(out, frames);
+    } else {
+        std::fill(out, out + frames, 0.0f);
+    }
+}
+
+void SdlAudio::silentLoop() {
+    auto begin = std::chrono::steady_clock::now();
+    std::uint64_t rendered = 0;
+    while (!stopping_) {
+        std::this_thread::sleep_for(kSilentStep);
+        double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        auto due = static_cast<std::uint64_t>(elapsed * sampleRate_);
+        if (due > rendered) player_.load()->render(nullptr, due - rendered);
+        rendered = std::max(rendered, due);
+    }
+}
+
+}  // namespace zyzy

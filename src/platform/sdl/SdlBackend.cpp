@@ -1,0 +1,245 @@
+// The window: the game runs on its own thread; this main thread shows each published frame at
+// the monitor's refresh, turns SDL's key events into PC key presses, and feeds the sound card.
+#include "platform/sdl/SdlBackend.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <stdexcept>
+
+#include "platform/Keyboard.h"
+#include "platform/RuntimeError.h"
+#include "platform/SoundPlayer.h"
+#include "platform/sdl/SdlKeymap.h"
+
+namespace zyzy {
+
+namespace {
+
+constexpr const char* kWindowTitle = "ZY ZY ZY";
+// Both modes filled a 4:3 monitor: 320x200 had tall pixels, 640x480 square ones.
+constexpr int kAspectWidth = 320;
+constexpr int kAspectHeight = 240;
+constexpr int kSmallestScale = 2;
+// While a wait hangs on a condition the sound card moves on, look at it this often.
+constexpr double kConditionPollSeconds = 0.001;
+
+double localTimeOfDay() {
+    using namespace std::chrono;
+    auto nowPoint = system_clock::now();
+    std::time_t seconds = system_clock::to_time_t(nowPoint);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    double fraction = duration<double>(nowPoint - system_clock::from_time_t(seconds)).count();
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+}
+
+std::uint32_t toArgb(PaletteColour colour) {
+    auto scale = [](int channel) { return static_cast<std::uint32_t>((channel * 255 + 31) / 63); };
+    int red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = (colour >> 16) & 0xFF;
+    return 0xFF000000u | scale(red) << 16 | scale(green) << 8 | scale(blue);
+}
+
+bool isFullscreenToggle(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN) return false;
+    SDL_Keycode key = event.key.keysym.sym;
+    return key == SDLK_F11 ||
+           ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT));
+}
+
+int largestScaleThatFits() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return kSmallestScale;
+    int scale = std::min(usable.w / kAspectWidth, usable.h / kAspectHeight);
+    return std::max(scale, kSmallestScale);
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(WindowOptions options) : options_(options) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    int scale = options_.scale > 0 ? options_.scale : largestScaleThatFits();
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kAspectWidth * scale, kAspectHeight * scale, flags);
+    if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) throw std::runtime_error(std::string("cannot draw: ") + SDL_GetError());
+    redrawEvent_ = SDL_RegisterEvents(1);
+    SDL_StartTextInput();
+    start_ = std::chrono::steady_clock::now();
+    timeOfDayAtStart_ = localTimeOfDay();
+}
+
+SdlBackend::~SdlBackend() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlBackend::connect(Display& display, Keyboard& keyboard, SoundPlayer& player) {
+    display_ = &display;
+    keyboard_ = &keyboard;
+    player_ = &player;
+    audio_.start(player, options_.volume);
+}
+
+void SdlBackend::disconnect() {
+    audio_.stop();
+    display_ = nullptr;
+    keyboard_ = nullptr;
+    player_ = nullptr;
+}
+
+double SdlBackend::now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+void SdlBackend::chargePoll() {
+    if (quit_) throw ProgramExit{0};
+}
+
+void SdlBackend::publish() {
+    const Display& display = *display_;
+    if (display.changeCount() == publishedChange_ && display.mode() == publishedMode_) return;
+    {
+        std::lock_guard lock(frameMutex_);
+        published_.mode = display.mode();
+        published_.width = display.width();
+        published_.height = display.height();
+        published_.pixels = display.pixels();
+        published_.palette = display.palette();
+        frameDirty_ = true;
+    }
+    publishedChange_ = display.changeCount();
+    publishedMode_ = display.mode();
+    if (!redrawEventPending_.exchange(true)) {
+        SDL_Event event{};
+        event.type = redrawEvent_;
+        SDL_PushEvent(&event);
+    }
+}
+
+void SdlBackend::waitUntil(double deadline, const std::function<bool()>& done) {
+    publish();
+    for (;;) {
+        std::uint64_t seen = wakeups_;
+        if (quit_) throw ProgramExit{0};
+        if (done && done()) return;
+        double current = now();
+        if (current >= deadline) return;
+        double until = deadline;
+        if (done && !player_->idle()) until = std::min(until, current + kConditionPollSeconds);
+        std::unique_lock lock(wakeMutex_);
+        auto wakeAt = start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                   std::chrono::duration<double>(std::min(until, 1e9)));
+        wake_.wait_until(lock, wakeAt, [&] { return wakeups_ != seen || quit_; });
+    }
+}
+
+void SdlBackend::wakeGame() {
+    {
+        std::lock_guard lock(wakeMutex_);
+        ++wakeups_;
+    }
+    wake_.notify_all();
+}
+
+void SdlBackend::requestQuit() {
+    quit_ = true;
+    wakeGame();
+}
+
+int SdlBackend::run(const std::function<int()>& game) {
+    int status = 0;
+    std::thread gameThread([&] {
+        status = game();
+        gameDone_ = true;
+        SDL_Event event{};
+        event.type = SDL_QUIT;
+        SDL_PushEvent(&event);
+    });
+    SdlKeyTranslator keys;
+    auto deliver = [&](const KeyPress& press) {
+        keyboard_->arrive(press);
+        wakeGame();
+    };
+    while (!gameDone_) {
+        SDL_Event event;
+        if (!SDL_WaitEvent(&event)) break;
+        do {
+            if (event.type == SDL_QUIT) {
+                if (!gameDone_) requestQuit();
+            } else if (isFullscreenToggle(event)) {
+                toggleFullscreen();  // the window's own key: the game never sees it
+            } else if (event.type == redrawEvent_) {
+                redrawEventPending_ = false;
+            } else {
+                for (const KeyPress& press : keys.feed(event)) deliver(press);
+            }
+        } while (SDL_PollEvent(&event));
+        if (auto press = keys.flush()) deliver(*press);
+        present();
+    }
+    gameThread.join();
+    return quit_ && status == 0 ? 0 : status;
+}
+
+void SdlBackend::toggleFullscreen() {
+    bool isFullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, isFullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlBackend::present() {
+    bool changed = false;
+    {
+        // Take the frame and let go at once: the game must never wait for the monitor.
+        std::lock_guard lock(frameMutex_);
+        if (frameDirty_) std::swap(shown_, published_);
+        changed = frameDirty_;
+        frameDirty_ = false;
+    }
+    const Frame& frame = shown_;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (frame.mode != DisplayMode::textMode && frame.width > 0) {
+        if (!texture_ || textureWidth_ != frame.width || textureHeight_ != frame.height) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
+            textureWidth_ = frame.width;
+            textureHeight_ = frame.height;
+        }
+        if (changed) {
+            std::array<std::uint32_t, kPaletteCapacity> colours{};
+            std::transform(frame.palette.begin(), frame.palette.end(), colours.begin(), toArgb);
+            void* target = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(texture_, nullptr, &target, &pitch) == 0) {
+                for (int y = 0; y < frame.height; ++y) {
+                    auto* row =
+                        reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(target) + y * pitch);
+                    const std::uint8_t* source = &frame.pixels[y * frame.width];
+                    for (int x = 0; x < frame.width; ++x) row[x] = colours[source[x]];
+                }
+                SDL_UnlockTexture(texture_);
+            }
+        }
+        // Letterbox the 4:3 picture into the window, whatever its shape.
+        int outputWidth = 0, outputHeight = 0;
+        SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+        int width = std::min(outputWidth, outputHeight * kAspectWidth / kAspectHeight);
+        int height = width * kAspectHeight / kAspectWidth;
+        SDL_Rect target{(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+}  // namespace zyzy

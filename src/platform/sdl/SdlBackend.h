@@ -1,0 +1,97 @@
+// The window backend: SDL2 shows the framebuffer in a window at the old monitor's 4:3 shape,
+// turns key presses into PC key presses, and plays the speaker through the sound card.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/Display.h"
+#include "platform/sdl/SdlAudio.h"
+
+namespace zyzy {
+
+struct WindowOptions {
+    bool fullscreen = false;
+    int scale = 0;    // window size in multiples of 320x240; 0 picks the largest that fits
+    int volume = 50;  // 0..100
+};
+
+class SdlBackend : public Backend {
+public:
+    explicit SdlBackend(WindowOptions options);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // The sound card's rate, known once the device is open (48000 without a device).
+    int sampleRate() const { return audio_.sampleRate(); }
+
+    void connect(Display& display, Keyboard& keyboard, SoundPlayer& player) override;
+    void disconnect() override;
+    double now() override;
+    double timeOfDayAtStart() override { return timeOfDayAtStart_; }
+    void waitUntil(double deadline, const std::function<bool()>& done = {}) override;
+    void chargePoll() override;
+
+    // Runs `game` on its own thread while this (the main) thread handles the window, until the
+    // game ends or the window is closed. Returns the game's result, or 0 for a closed window.
+    int run(const std::function<int()>& game);
+
+private:
+    struct Frame {
+        DisplayMode mode = DisplayMode::textMode;
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> pixels;
+        Palette palette{};
+    };
+
+    void publish();
+    void handleEvent(const SDL_Event& event);
+    void toggleFullscreen();
+    void present();
+    void requestQuit();
+    void wakeGame();
+
+    WindowOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+    SdlAudio audio_;  // after SDL_Init, before the player it feeds goes away
+
+    std::chrono::steady_clock::time_point start_;
+    double timeOfDayAtStart_ = 0.0;
+
+    Display* display_ = nullptr;
+    Keyboard* keyboard_ = nullptr;
+    SoundPlayer* player_ = nullptr;
+
+    // Game thread -> main thread: the last published frame.
+    std::mutex frameMutex_;
+    Frame published_;
+    Frame shown_;  // main thread only
+    bool frameDirty_ = false;
+    std::uint64_t publishedChange_ = ~std::uint64_t{0};
+    DisplayMode publishedMode_ = DisplayMode::textMode;
+    std::atomic<bool> redrawEventPending_{false};
+    Uint32 redrawEvent_ = 0;
+
+    // Main thread -> game thread: key presses and the request to quit wake a waiting game.
+    std::mutex wakeMutex_;
+    std::condition_variable wake_;
+    std::atomic<std::uint64_t> wakeups_{0};
+    std::atomic<bool> quit_{false};
+    std::atomic<bool> gameDone_{false};
+};
+
+}  // namespace zyzy

@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""End-to-end test of the real window under Xvfb: the game's window shows the picture the
+headless run shows, keys sent with xdotool are polled as the PC's BIOS returned them, and a
+window manager's close request ends the program cleanly.
+
+Usage: window_test.py BIN_DIR TOOLS_DIR WORK_DIR
+"""
+import os
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+from Xlib import X, display
+
+from close_window import close_window
+
+SCALE = 2  # the window is 640x480: 320x200 pixels shown at 4:3
+
+
+def start_xvfb():
+    for number in range(90, 140):
+        if os.path.exists(f"/tmp/.X{number}-lock"):
+            continue
+        server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                return server, f":{number}"
+            time.sleep(0.05)
+        server.kill()
+    raise RuntimeError("no Xvfb display could be started")
+
+
+def find_window(env, title, timeout=15.0):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        found = subprocess.run(["xdotool", "search", "--name", title], env=env,
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            return int(found[0])
+        time.sleep(0.1)
+    raise AssertionError(f"no window named {title!r} appeared")
+
+
+def window_pixel(disp, window_id, x, y):
+    window = disp.create_resource_object("window", window_id)
+    raw = window.get_image(x, y, 1, 1, X.ZPixmap, 0xFFFFFFFF).data
+    blue, green, red = raw[0], raw[1], raw[2]
+    return (red, green, blue)
+
+
+def read_png_indexed(path):
+    """Just enough of a PNG reader for the game's 8-bit indexed screenshots."""
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, idat, palette = 8, b"", []
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height = struct.unpack(">II", body[:8])
+        elif kind == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    rows, previous, stride = [], bytearray(width), width + 1
+    for y in range(height):
+        kind, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
+        for x in range(width):
+            left = line[x - 1] if x else 0
+            up, up_left = previous[x], (previous[x - 1] if x else 0)
+            if kind == 1:
+                line[x] = (line[x] + left) & 255
+            elif kind == 2:
+                line[x] = (line[x] + up) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - up_left
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
+                line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else up_left)) & 255
+        rows.append(bytes(line))
+        previous = line
+    return width, height, rows, palette
+
+
+def check_picture(env, bin_dir, work_dir, disp, window_id):
+    script = os.path.join(work_dir, "still.script")
+    with open(script, "w") as f:
+        f.write("at 30 shot still\nat 30.1 end\n")
+    subprocess.run([os.path.join(bin_dir, "zyzy"), "--headless", "--script", script,
+                    "--shots", work_dir], check=True, env=env)
+    width, height, rows, palette = read_png_indexed(os.path.join(work_dir, "still.png"))
+    lit = [(x, y) for y in range(height) for x in range(width) if rows[y][x] != 0]
+    assert lit, "the headless picture is all black"
+    samples = lit[:: max(1, len(lit) // 40)] + [(0, 0), (319, 199), (5, 190)]
+    for x, y in samples:
+        expected = palette[rows[y][x]]
+        wx, wy = int((x + 0.5) * SCALE), int((y + 0.5) * SCALE * 240 / 200)
+        got = window_pixel(disp, window_id, wx, wy)
+        assert got == expected, f"pixel ({x},{y}) shows {got}, the game drew {expected}"
+    print(f"window: {len(samples)} pixels match the headless picture")
+
+
+def check_keys(env, tools_dir):
+    keys = subprocess.Popen([os.path.join(tools_dir, "zyzy-keys")], env=env,
+                            stdout=subprocess.PIPE, text=True)
+    assert keys.stdout.readline().strip() == "ready"
+    window_id = find_window(env, "ZY ZY ZY")
+    time.sleep(0.5)
+
+    def send(*names):
+        subprocess.run(["xdotool", "key", "--window", str(window_id), "--delay", "50", *names],
+                       env=env, check=True)
+
+    send("Up", "Down", "Left", "Right", "KP_Up", "space", "Return", "Escape", "a", "shift+a",
+         "ctrl+c")
+    send("Caps_Lock")
+    send("ctrl+c", "a")  # Ctrl+C with Caps Lock on is trapped; 'a' comes out upper case
+    send("Caps_Lock")
+    send("F1")
+    expected = ["0048", "0050", "004b", "004d", "0048", "20", "0d", "1b", "61", "41", "03",
+                "41", "003b"]
+    got = []
+    for _ in expected:
+        got.append(keys.stdout.readline().strip())
+    assert got == expected, f"polled {got}, expected {expected}"
+    close_window(window_id, env)
+    assert keys.wait(timeout=10) == 0, "zyzy-keys did not end cleanly on close"
+    print("keys: every key polled as the BIOS returned it; close ended the program")
+
+
+def main():
+    bin_dir, tools_dir, work_dir = sys.argv[1:4]
+    os.makedirs(work_dir, exist_ok=True)
+    server, name = start_xvfb()
+    # In the sanitizer build, the X and D-Bus client libraries that SDL loads keep memory to
+    # the end of the process, which the leak checker would report as the game's.
+    env = dict(os.environ, DISPLAY=name, SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0")
+    try:
+        game = subprocess.Popen([os.path.join(bin_dir, "zyzy"), "--scale", str(SCALE)], env=env)
+        window_id = find_window(env, "ZY ZY ZY")
+        time.sleep(3)  # start-up runs, then the game waits for the player
+        disp = display.Display(name)
+        check_picture(env, bin_dir, work_dir, disp, window_id)
+        close_window(window_id, env)
+        assert game.wait(timeout=10) == 0, "the game did not end cleanly when its window closed"
+        print("window: closing the window ended the game")
+        check_keys(env, tools_dir)
+    finally:
+        server.kill()
+    print("1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()

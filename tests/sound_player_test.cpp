@@ -1,0 +1,249 @@
+// The sound queue and its player: beats and periods, the counts the game waits on, flushing,
+// the synthesised samples, and the two threads meeting in the queue.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "FakeSoundBackend.h"
+#include "platform/SoundPlayer.h"
+
+namespace zyzy {
+namespace {
+
+constexpr int kSampleRate = 48000;
+
+struct Started {
+    std::uint64_t beat;
+    SoundEntry entry;
+};
+
+class SoundPlayerTest : public testing::Test {
+protected:
+    SoundPlayerTest() {
+        player.setEntryLog([this](double seconds, const SoundEntry& entry) {
+            started.push_back(
+                {static_cast<std::uint64_t>(std::llround(seconds / kSecondsPerBeat)), entry});
+        });
+    }
+
+    // Renders beats up to and including beat `beat`.
+    void playThroughBeat(std::uint64_t beat) { clock.advanceBeats(beat + 1 - player.beats()); }
+
+    SoundPlayer player{kSampleRate};
+    test::FakeSoundBackend clock{player};
+    std::vector<Started> started;
+};
+
+TEST(SoundPlayerBeat, FallsOnTheSampleOfItsExactTime) {
+    EXPECT_EQ(SoundPlayer::beatFrame(0, kSampleRate), 0u);
+    EXPECT_EQ(SoundPlayer::beatFrame(1, kSampleRate), 82u);  // 82.39 samples
+    EXPECT_EQ(SoundPlayer::beatFrame(1193180, kSampleRate), 2048u * kSampleRate);
+}
+
+TEST_F(SoundPlayerTest, AnEntryOfNPeriodsLastsNBeats) {
+    ASSERT_TRUE(player.tryEnqueue({true, 3, 1000}));
+    ASSERT_TRUE(player.tryEnqueue({true, 2, 2000}));
+    player.start();
+    const std::vector<int> periodsAfterBeat = {3, 2, 1, 2, 1, 0};
+    for (std::uint64_t beat = 0; beat < periodsAfterBeat.size(); ++beat) {
+        playThroughBeat(beat);
+        EXPECT_EQ(player.periodsLeft(), periodsAfterBeat[beat]) << "beat " << beat;
+    }
+    EXPECT_TRUE(player.idle());
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[0].beat, 0u);
+    EXPECT_EQ(started[1].beat, 3u);
+    EXPECT_EQ(started[1].entry, (SoundEntry{true, 2, 2000}));
+}
+
+TEST_F(SoundPlayerTest, EntryLogCountsSecondsFromTheFirstRender) {
+    playThroughBeat(99);
+    ASSERT_TRUE(player.tryEnqueue({true, 5, 1000}));
+    player.start();
+    double seconds = -1.0;
+    player.setEntryLog([&](double at, const SoundEntry&) { seconds = at; });
+    playThroughBeat(100);
+    EXPECT_DOUBLE_EQ(seconds, 100 * 2048.0 / 1193180.0);
+}
+
+TEST_F(SoundPlayerTest, CountsOnlyCountedEntriesAsTheyStart) {
+    player.tryEnqueue({true, 2, 1000});
+    player.tryEnqueue({false, 1, kSilentDivisor});
+    player.tryEnqueue({true, 2, 1000});
+    EXPECT_EQ(player.countedWaiting(), 2);
+    playThroughBeat(10);  // not started: nothing moves
+    EXPECT_EQ(player.countedWaiting(), 2);
+    EXPECT_TRUE(player.idle());
+    EXPECT_TRUE(started.empty());
+
+    player.start();
+    EXPECT_FALSE(player.idle());
+    const int firstBeat = static_cast<int>(player.beats());
+    const std::vector<int> waitingAfterBeat = {1, 1, 1, 0, 0, 0};
+    for (int i = 0; i < static_cast<int>(waitingAfterBeat.size()); ++i) {
+        playThroughBeat(firstBeat + i);
+        EXPECT_EQ(player.countedWaiting(), waitingAfterBeat[i]) << "beat " << i;
+    }
+    EXPECT_TRUE(player.idle());
+}
+
+TEST_F(SoundPlayerTest, NearlyDoneWhenOneCountedWaitsAndOnePeriodIsLeft) {
+    player.tryEnqueue({true, 4, 1000});
+    player.tryEnqueue({false, 1, kSilentDivisor});
+    player.tryEnqueue({true, 4, 1000});
+    player.tryEnqueue({true, 4, 1000});
+    player.start();
+    std::vector<bool> nearlyDone;
+    for (std::uint64_t beat = 0; beat <= 8; ++beat) {
+        playThroughBeat(beat);
+        nearlyDone.push_back(player.nearlyDone());
+    }
+    // Beats 0-3 play the first entry with two counted behind it, beat 4 the gap, beats 5-8
+    // the second entry with one behind it: done once that is down to one period.
+    const std::vector<bool> expected = {false, false, false, false, false,
+                                        false, false, false, true};
+    EXPECT_EQ(nearlyDone, expected);
+}
+
+TEST_F(SoundPlayerTest, HoldsThirtyEightEntriesAndMakesRoomAsItPlays) {
+    for (std::size_t i = 0; i < SoundPlayer::kQueueCapacity; ++i) {
+        ASSERT_TRUE(player.tryEnqueue({true, 1, 1000}));
+    }
+    EXPECT_TRUE(player.full());
+    EXPECT_FALSE(player.tryEnqueue({true, 1, 1000}));
+    player.start();
+    playThroughBeat(0);
+    EXPECT_FALSE(player.full());
+    EXPECT_TRUE(player.tryEnqueue({true, 1, 1000}));
+    EXPECT_TRUE(player.full());
+}
+
+TEST_F(SoundPlayerTest, FlushStopsAtOnceAndKeepsWhatIsQueuedAfterIt) {
+    player.tryEnqueue({true, 100, 1000});
+    player.tryEnqueue({true, 100, 1000});
+    player.start();
+    playThroughBeat(5);
+    player.stopAndFlush();
+    // The game sees the flush before the output side has honoured it.
+    EXPECT_EQ(player.countedWaiting(), 0);
+    EXPECT_EQ(player.periodsLeft(), 0);
+    EXPECT_TRUE(player.idle());
+
+    player.tryEnqueue({true, 3, 2000});
+    EXPECT_EQ(player.countedWaiting(), 1);
+    EXPECT_TRUE(player.idle());
+    playThroughBeat(6);  // the flush is honoured: silence, and the new entry waits
+    EXPECT_EQ(player.countedWaiting(), 1);
+    EXPECT_TRUE(player.idle());
+    const std::size_t silentFrom = clock.samples().size() - 1;
+    playThroughBeat(20);
+    EXPECT_TRUE(std::all_of(clock.samples().begin() + silentFrom, clock.samples().end(),
+                            [](float sample) { return sample == 0.0f; }));
+
+    player.start();
+    playThroughBeat(21);
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[1].entry.divisor, 2000);
+    EXPECT_EQ(started[1].beat, 21u);
+    EXPECT_EQ(player.countedWaiting(), 0);
+}
+
+TEST_F(SoundPlayerTest, FlushCancelsAStartThatCameBeforeIt) {
+    player.tryEnqueue({true, 3, 1000});
+    player.start();
+    player.stopAndFlush();
+    player.tryEnqueue({true, 3, 2000});
+    playThroughBeat(5);
+    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(player.idle());
+
+    player.stopAndFlush();
+    player.tryEnqueue({true, 3, 3000});
+    player.start();  // a start after the flush stands
+    EXPECT_FALSE(player.idle());
+    playThroughBeat(6);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].entry.divisor, 3000);
+}
+
+TEST_F(SoundPlayerTest, SilenceIsExactlyZero) {
+    playThroughBeat(10);  // idle
+    player.tryEnqueue({true, 10, kSilentDivisor});
+    player.tryEnqueue({true, 10, 20});  // 59659 Hz, above the Nyquist frequency
+    player.start();
+    playThroughBeat(30);
+    EXPECT_TRUE(std::all_of(clock.samples().begin(), clock.samples().end(),
+                            [](float sample) { return sample == 0.0f; }));
+}
+
+TEST_F(SoundPlayerTest, ToneHasTheSpeakerFrequencyAndTheVolume) {
+    constexpr std::uint16_t kDivisor = 2386;  // 500.08 Hz
+    player.setVolume(0.5f);
+    player.tryEnqueue({true, 65535, kDivisor});
+    player.start();
+    const std::uint64_t oneSecond = 583;
+    playThroughBeat(oneSecond);
+    const auto& samples = clock.samples();
+    int rising = 0;
+    float peak = 0.0f;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (samples[i - 1] < 0.0f && samples[i] >= 0.0f) ++rising;
+        peak = std::max(peak, std::abs(samples[i]));
+    }
+    const double seconds = static_cast<double>(samples.size()) / kSampleRate;
+    EXPECT_NEAR(rising / seconds, 1193180.0 / kDivisor, 2.0);
+    EXPECT_GT(peak, 0.1f);
+    EXPECT_LT(peak, 0.2f);
+}
+
+TEST(SoundPlayerThreads, ProducerAndRendererMeetOnlyInTheQueue) {
+    constexpr int kEntries = 3000;
+    SoundPlayer player(kSampleRate);
+    std::vector<std::uint16_t> played;  // output thread only, read after join
+    player.setEntryLog([&](double, const SoundEntry& entry) { played.push_back(entry.divisor); });
+    std::atomic<bool> producerDone{false};
+
+    std::thread output([&] {
+        std::vector<float> buffer(64);
+        int quietRounds = 0;
+        // Renders until the producer has finished and everything queued has played.
+        while (quietRounds < 200) {
+            player.render(buffer.data(), buffer.size());
+            quietRounds = producerDone.load() ? quietRounds + 1 : 0;
+        }
+    });
+    std::thread game([&] {
+        for (int i = 0; i < kEntries; ++i) {
+            const SoundEntry entry{i % 3 != 0, 1, static_cast<std::uint16_t>(100 + i)};
+            while (!player.tryEnqueue(entry)) {
+                player.start();
+                std::this_thread::yield();
+            }
+            if (i % 7 == 0) player.start();
+            if (i == kEntries / 2) player.stopAndFlush();
+            (void)player.nearlyDone();
+            (void)player.idle();
+        }
+        player.start();
+        producerDone = true;
+    });
+    game.join();
+    output.join();
+
+    EXPECT_TRUE(player.idle());
+    EXPECT_EQ(player.countedWaiting(), 0);
+    ASSERT_FALSE(played.empty());
+    EXPECT_TRUE(std::is_sorted(played.begin(), played.end()));
+    EXPECT_EQ(std::adjacent_find(played.begin(), played.end()), played.end());
+    // Everything queued after the flush plays.
+    EXPECT_EQ(played.back(), 100 + kEntries - 1);
+    const auto afterFlush = std::find(played.begin(), played.end(), 100 + kEntries / 2 + 1);
+    EXPECT_EQ(played.end() - afterFlush, kEntries / 2 - 1);
+}
+
+}  // namespace
+}  // namespace zyzy

@@ -1,0 +1,25 @@
+// The painters of the game's pictures. Each one starts from a freshly cleared 320x200 screen
+// (every pixel index 0, the default VGA palette) and paints one picture on it.
+#pragma once
+
+#include <string>
+
+#include "ArtBook.h"
+#include "platform/Display.h"
+
+namespace zyzy::art {
+
+// "santa.zy": the three sprites at their rectangles, index 0 everywhere else.
+void paintSpriteSheet(Display& display, const ArtBook& sprites);
+
+// "level1.zy": an English village at midnight, its four chimneys under the scoring zones.
+void paintEngland(Display& display, const ArtBook& village);
+
+// "level2.zy": a Nigerian village one minute later, in the level-2 ember ramp.
+void paintNigeria(Display& display, const ArtBook& nigeria);
+
+// "earth.zy": the world seen from above the North Pole, made from NASA's Blue Marble picture
+// (an equirectangular JPEG), with Santa's home at the pole.
+void paintEarth(Display& display, const ArtBook& earth, const std::string& blueMarbleJpeg);
+
+}  // namespace zyzy::art
