@@ -12,6 +12,12 @@
 
 namespace zyzy::test {
 
+// An entry the player started, and the beat it started on.
+struct Started {
+    std::uint64_t beat;
+    SoundEntry entry;
+};
+
 class FakeSoundBackend : public Backend {
 public:
     // A wait this long in virtual time means the sound it waits for never comes.

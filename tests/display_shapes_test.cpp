@@ -2,6 +2,8 @@
 // 4-connected fills that neither leak nor stop early, and exact axis-aligned path moves.
 #include <gtest/gtest.h>
 
+#include "ExpectRaises.h"
+
 #include <algorithm>
 #include <deque>
 #include <random>
@@ -14,15 +16,6 @@
 
 namespace zyzy {
 namespace {
-
-void expectRaises(const char* message, auto&& call) {
-    try {
-        call();
-        ADD_FAILURE() << "expected \"" << message << "\"";
-    } catch (const RuntimeError& error) {
-        EXPECT_STREQ(error.what(), message);
-    }
-}
 
 class DisplayShapes : public ::testing::Test {
 protected:

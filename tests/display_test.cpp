@@ -2,6 +2,8 @@
 // and the straight-line primitives, checked pixel by pixel on the framebuffer.
 #include <gtest/gtest.h>
 
+#include "ExpectRaises.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -33,15 +35,6 @@ protected:
 
     Display display;
 };
-
-void expectRaises(const char* message, auto&& call) {
-    try {
-        call();
-        ADD_FAILURE() << "expected \"" << message << "\"";
-    } catch (const RuntimeError& error) {
-        EXPECT_STREQ(error.what(), message);
-    }
-}
 
 TEST(DisplayMode, StartsInTheTextModeWhereGraphicsAreRefused) {
     Display display;

@@ -3,7 +3,9 @@
 #include "platform/Picture.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include "ExpectRaises.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -19,15 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-void expectRaises(const char* message, auto&& call) {
-    try {
-        call();
-        ADD_FAILURE() << "expected \"" << message << "\"";
-    } catch (const RuntimeError& error) {
-        EXPECT_STREQ(error.what(), message);
-    }
-}
 
 Bytes pictureFile(unsigned segment, unsigned offset, unsigned length, const Bytes& data,
                   std::uint8_t marker = kPictureMarker) {

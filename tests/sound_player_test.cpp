@@ -16,11 +16,6 @@ namespace {
 
 constexpr int kSampleRate = 48000;
 
-struct Started {
-    std::uint64_t beat;
-    SoundEntry entry;
-};
-
 class SoundPlayerTest : public testing::Test {
 protected:
     SoundPlayerTest() {
@@ -35,7 +30,7 @@ protected:
 
     SoundPlayer player{kSampleRate};
     test::FakeSoundBackend clock{player};
-    std::vector<Started> started;
+    std::vector<test::Started> started;
 };
 
 TEST(SoundPlayerBeat, FallsOnTheSampleOfItsExactTime) {

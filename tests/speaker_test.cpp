@@ -17,11 +17,6 @@ namespace {
 
 constexpr int kSampleRate = 48000;
 
-struct Started {
-    std::uint64_t beat;
-    SoundEntry entry;
-};
-
 class SpeakerTest : public testing::Test {
 protected:
     SpeakerTest() {
@@ -47,7 +42,7 @@ protected:
     SoundPlayer player{kSampleRate};
     test::FakeSoundBackend backend{player};
     Speaker speaker{backend, player};
-    std::vector<Started> started;
+    std::vector<test::Started> started;
 };
 
 struct ToneLength {

@@ -6,6 +6,7 @@ window manager's close request ends the program cleanly.
 Usage: window_test.py BIN_DIR TOOLS_DIR WORK_DIR
 """
 import os
+import signal
 import struct
 import subprocess
 import sys
@@ -150,6 +151,12 @@ def main():
         close_window(window_id, env)
         assert game.wait(timeout=10) == 0, "the game did not end cleanly when its window closed"
         print("window: closing the window ended the game")
+        for signal_number in (signal.SIGINT, signal.SIGTERM):
+            game = subprocess.Popen([os.path.join(bin_dir, "zyzy"), "--scale", str(SCALE)], env=env)
+            find_window(env, "ZY ZY ZY")
+            game.send_signal(signal_number)
+            assert game.wait(timeout=10) == 0, f"the game did not end cleanly on {signal_number!r}"
+        print("window: SIGINT and SIGTERM ended the game")
         check_keys(env, tools_dir)
     finally:
         server.kill()

@@ -1,0 +1,141 @@
+// Scripted headless runs through the command line, as a user or CI runs them: screenshots,
+// sound logs, exit statuses, and the same bytes on every run.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/headless/PngFile.h"
+
+namespace fs = std::filesystem;
+
+namespace zyzy {
+
+namespace {
+
+const std::string kGame = std::string(ZYZY_BIN_DIR) + "/zyzy";
+const std::string kTune = std::string(ZYZY_BIN_DIR) + "/zyzy-tune";
+
+// A fresh folder for one test's scripts and outputs.
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("zyzy-cli-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+    std::string writeScript(const std::string& text) const {
+        std::ofstream(path("run.script")) << text;
+        return path("run.script");
+    }
+
+    // Runs a command line; returns its exit status, with its standard error in errors_.
+    int run(const std::string& arguments) {
+        std::string command = arguments + " 2>" + path("stderr.txt") + " >/dev/null";
+        int status = std::system(command.c_str());
+        std::ifstream in(path("stderr.txt"));
+        std::stringstream text;
+        text << in.rdbuf();
+        errors_ = text.str();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    int runGame(const std::string& script, const std::string& extra = "") {
+        return run(kGame + " --headless --script " + writeScript(script) + " --shots " +
+                   folder_.string() + " " + extra);
+    }
+
+    static std::string bytesOf(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+
+    fs::path folder_;
+    std::string errors_;
+};
+
+}  // namespace
+
+TEST_F(CommandLine, AShotIsTheScreenAsAnIndexedPicture) {
+    EXPECT_EQ(runGame("at 1 shot waiting\nat 2 end\n"), 0);
+    PngImage shot = readPng(path("waiting.png"));
+    ASSERT_TRUE(shot.indexed);
+    EXPECT_EQ(shot.width, 320);
+    EXPECT_EQ(shot.height, 200);
+    ASSERT_EQ(shot.palette.size(), 256u);
+    // The default palette, widened from 6 to 8 bits.
+    EXPECT_EQ(shot.palette[15], (std::array<std::uint8_t, 3>{255, 255, 255}));
+    EXPECT_EQ(shot.palette[40], (std::array<std::uint8_t, 3>{255, 0, 0}));
+    EXPECT_EQ(shot.palette[1], (std::array<std::uint8_t, 3>{0, 0, 170}));
+    EXPECT_EQ(shot.indices[0], 0);
+    bool anyText = false;
+    for (std::uint8_t index : shot.indices) anyText |= index == 15;
+    EXPECT_TRUE(anyText) << "start-up should leave white text waiting for the player";
+}
+
+TEST_F(CommandLine, ExitStatusesTellHowTheRunEnded) {
+    EXPECT_EQ(runGame("at 3 end\n"), 0);
+    EXPECT_EQ(runGame("at 1 key Enter\n"), 0);  // the program's own end
+    EXPECT_EQ(runGame("", "--max-time 5"), 3);
+    EXPECT_NE(errors_.find("--max-time"), std::string::npos) << errors_;
+    // A run-time error: the report, then the end of the script (no key comes).
+    EXPECT_EQ(runGame("at 1 shot report\n", "--dir " + folder_.string()), 1);
+    EXPECT_NE(errors_.find("File not found"), std::string::npos) << errors_;
+    EXPECT_TRUE(fs::exists(path("report.png")));
+}
+
+TEST_F(CommandLine, ABadScriptLineStopsBeforeTheRun) {
+    EXPECT_EQ(runGame("at 1 key Enter\nat 2 key Hyper\n"), 2);
+    EXPECT_NE(errors_.find("line 2"), std::string::npos) << errors_;
+    EXPECT_NE(errors_.find("Hyper"), std::string::npos) << errors_;
+    EXPECT_EQ(run(kGame + " --headless"), 2);
+    EXPECT_EQ(run(kGame + " --scale zero"), 2);
+}
+
+TEST_F(CommandLine, TheSameScriptGivesTheSameBytes) {
+    std::string script = "at 0.2 shot a\nat 0.7 key x\nat 1.5 shot b\nat 2 key Enter\n";
+    ASSERT_EQ(runGame(script, "--wav " + path("first.wav")), 0);
+    std::string first = bytesOf(path("b.png")) + bytesOf(path("first.wav"));
+    ASSERT_EQ(runGame(script, "--wav " + path("second.wav")), 0);
+    std::string second = bytesOf(path("b.png")) + bytesOf(path("second.wav"));
+    EXPECT_EQ(first, second);
+    EXPECT_GT(bytesOf(path("first.wav")).size(), 44u + 2 * 48000);  // two seconds of speaker
+}
+
+TEST_F(CommandLine, TheTuneToolLogsEveryNoteItPlays) {
+    ASSERT_EQ(run(kTune + " --headless --sound-log " + path("drop.csv") + " --wav " +
+                  path("drop.wav") + " o3mbt240l45cbagfed tone 1000 0.08"),
+              0)
+        << errors_;
+    std::ifstream log(path("drop.csv"));
+    std::string line;
+    std::getline(log, line);
+    EXPECT_EQ(line, "start_s,periods,divisor,counted");
+    std::vector<std::string> rows;
+    while (std::getline(log, line)) rows.push_back(line.substr(line.find(',') + 1));
+    // Seven notes of 10 periods, each followed by a 1-period gap; then the tone, 3 periods.
+    ASSERT_EQ(rows.size(), 15u);
+    const int divisors[] = {2281, 1207, 1355, 1521, 1706, 1810, 2032};
+    for (int note = 0; note < 7; ++note) {
+        EXPECT_EQ(rows[2 * note], "10," + std::to_string(divisors[note]) + ",1") << note;
+        EXPECT_EQ(rows[2 * note + 1], "1,18,0") << note;
+    }
+    EXPECT_EQ(rows[14], "3,1193,1");
+    EXPECT_EQ(run(kTune + " --headless --wav " + path("bad.wav") + " o7c"), 1);
+    EXPECT_NE(errors_.find("Illegal function call"), std::string::npos) << errors_;
+}
+
+}  // namespace zyzy
