@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "ArtBook.h"
 #include "Painters.h"
@@ -34,15 +37,21 @@ constexpr ShippedRow kShippedTable[] = {
 // file behind (writePicture does the same for the pictures).
 void writeAtomically(const fs::path& target, const std::function<void(const fs::path&)>& write) {
     const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".tmp");
-    write(temporary);
-    fs::rename(temporary, target);
+    try {
+        write(temporary);
+        fs::rename(temporary, target);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw;
+    }
 }
 
-void writePictureFile(const fs::path& target, const std::function<void(Display&)>& paint) {
+Display paintedPicture(const std::function<void(Display&)>& paint) {
     Display display;
     display.setDisplayMode(DisplayMode::mode320x200);
     paint(display);
-    zyzy::writePicture(display, target.string());  // complete or not at all
+    return display;
 }
 
 void writeShippedTable(const fs::path& target) {
@@ -72,14 +81,19 @@ int main(int argc, char** argv) {
         const ArtBook village = ArtBook::load((assets / "village.txt").string());
         const ArtBook nigeria = ArtBook::load((assets / "nigeria.txt").string());
         const ArtBook earth = ArtBook::load((assets / "earth.txt").string());
-        writePictureFile(output / "santa.zy",
-                         [&](Display& d) { zyzy::art::paintSpriteSheet(d, sprites); });
-        writePictureFile(output / "level1.zy",
-                         [&](Display& d) { zyzy::art::paintEngland(d, village); });
-        writePictureFile(output / "level2.zy",
-                         [&](Display& d) { zyzy::art::paintNigeria(d, nigeria); });
-        writePictureFile(output / "earth.zy",
-                         [&](Display& d) { zyzy::art::paintEarth(d, earth, blueMarble); });
+        // Everything is painted before anything is written, so a failure (a missing
+        // photograph, a broken grid) leaves the files of the last good run in place.
+        const std::pair<const char*, Display> pictures[] = {
+            {"santa.zy",
+             paintedPicture([&](Display& d) { zyzy::art::paintSpriteSheet(d, sprites); })},
+            {"level1.zy", paintedPicture([&](Display& d) { zyzy::art::paintEngland(d, village); })},
+            {"level2.zy", paintedPicture([&](Display& d) { zyzy::art::paintNigeria(d, nigeria); })},
+            {"earth.zy",
+             paintedPicture([&](Display& d) { zyzy::art::paintEarth(d, earth, blueMarble); })},
+        };
+        for (const auto& [name, display] : pictures) {
+            zyzy::writePicture(display, (output / name).string());  // complete or not at all
+        }
         writeShippedTable(output / "zyzy.zy");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zyzy-art: %s\n", error.what());

@@ -136,9 +136,11 @@ void paintEarth(Display& display, const ArtBook& earth, const std::string& blueM
             display.setPixel(x, y, colour);
         }
     }
+    // Santa's home up and to the left of the pole, clear of the first dots going out and the
+    // last dots coming home.
     const ArtGrid& home = earth.grid("santasHome");
-    stamp(display, home, static_cast<int>(kPoleX) - home.width - 2,
-          static_cast<int>(kPoleY) - home.height + 4);
+    stamp(display, home, static_cast<int>(kPoleX) - home.width - 4,
+          static_cast<int>(kPoleY) - home.height);
 }
 
 }  // namespace zyzy::art

@@ -12,7 +12,8 @@ namespace zyzy::art {
 namespace {
 
 constexpr int kMouth = 0;  // the sooty opening: a present over it shows its own colours
-constexpr int kCrownStone = 26;
+constexpr int kGilt = 43;
+constexpr int kOak = 114;
 constexpr int kCrownShadow = 23;
 constexpr int kBrick = 136;
 constexpr int kMortar = 160;
@@ -91,10 +92,14 @@ void paintPub(Display& display, const ArtBook& village) {
     constexpr int kLeft = 6, kRight = 90, kTop = 166, kBottom = kGroundTop + 1;
     display.fillBox(kLeft, kTop, kRight, kBottom, kPlaster);
     display.drawBox(kLeft, kTop, kRight, kBottom, kTimber);
-    hLine(display, kLeft, kRight, kTop + 9, kTimber);
-    for (int x = kLeft + 7; x < kRight; x += 14) {
+    constexpr int kRail = kTop + 9, kPanel = 6;
+    hLine(display, kLeft, kRight, kRail, kTimber);
+    for (int x = kLeft + kPanel; x < kRight; x += kPanel) {  // studs, and braces upstairs
         display.drawLine(x, kTop, x, kBottom, kTimber);
-        display.drawLine(x + 1, kTop + 1, x + 6, kTop + 8, kTimber);
+        if ((x - kLeft) % (2 * kPanel) == 0 && x + kPanel < kRight) {
+            display.drawLine(x, kRail - 1, x + kPanel / 2, kTop + 1, kTimber);
+            display.drawLine(x + kPanel / 2, kTop + 1, x + kPanel, kRail - 1, kTimber);
+        }
     }
     stamp(display, village.grid("window"), 15, kTop + 2);
     stamp(display, village.grid("window"), 71, kTop + 2);
@@ -117,6 +122,9 @@ void paintChurch(Display& display, const ArtBook& village) {
     stamp(display, village.grid("churchWindow"), 125, 166);
     display.fillBox(kTowerLeft, kTowerTop, kTowerRight, kBottom, kChurchStone);
     display.fillBox(kTowerLeft, kTowerTop, kTowerLeft + 3, kBottom, kChurchShade);
+    for (int y = kTowerTop + 4; y < kBottom; y += 5) {  // courses of stone
+        hLine(display, kTowerLeft + 4, kTowerRight, y, kChurchShade);
+    }
     for (int x = kTowerLeft; x <= kTowerRight; x += 3) {  // battlements
         display.fillBox(x, kTowerTop - 3, x + 1, kTowerTop - 1, kChurchStone);
         display.setPixel(x, kTowerTop - 4, kSnow);
@@ -128,12 +136,12 @@ void paintChurch(Display& display, const ArtBook& village) {
                   kTowerRight - 3, kChurchShade);
     fillTrapezoid(display, kSpireTop, spireMiddle, spireMiddle, kTowerTop - 5, spireMiddle,
                   kTowerRight - 3, kChurchStone);
-    display.drawLine(spireMiddle, kSpireTop - 5, spireMiddle, kSpireTop - 1, 43);  // gilt cross
-    hLine(display, spireMiddle - 1, spireMiddle + 1, kSpireTop - 4, 43);
+    display.drawLine(spireMiddle, kSpireTop - 5, spireMiddle, kSpireTop - 1, kGilt);  // the cross
+    hLine(display, spireMiddle - 1, spireMiddle + 1, kSpireTop - 4, kGilt);
     stamp(display, village.grid("clock"), spireMiddle - 3, kTowerTop + 6);
     stamp(display, village.grid("churchWindow"), spireMiddle - 2, kTowerTop + 20);
     stamp(display, village.grid("churchWindow"), spireMiddle - 2, kTowerTop + 44);
-    display.fillBox(spireMiddle - 3, kBottom - 10, spireMiddle + 3, kBottom, 114);  // oak door
+    display.fillBox(spireMiddle - 3, kBottom - 10, spireMiddle + 3, kBottom, kOak);  // the door
     display.drawBox(spireMiddle - 3, kBottom - 10, spireMiddle + 3, kBottom, kTimber);
 }
 

@@ -188,7 +188,7 @@ int SdlBackend::run(const std::function<int()>& game) {
         present();
     }
     gameThread.join();
-    return quit_ && status == 0 ? 0 : status;
+    return status;
 }
 
 void SdlBackend::toggleFullscreen() {
