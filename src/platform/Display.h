@@ -45,6 +45,10 @@ struct ModeGeometry {
 };
 ModeGeometry geometryOf(DisplayMode mode);
 
+// A palette colour as the DAC put it out, each 6-bit channel widened to 8 bits as
+// c * 255 / 63, rounded: red, green, blue.
+std::array<std::uint8_t, 3> toRgb8(PaletteColour colour);
+
 // The standard VGA default palette of a mode (entries past the mode's size are black).
 const Palette& defaultPalette(DisplayMode mode);
 

@@ -98,4 +98,16 @@ const Palette& defaultPalette(DisplayMode mode) {
     return mode == DisplayMode::mode320x200 ? kPalette256 : kPalette16;
 }
 
+std::array<std::uint8_t, 3> toRgb8(PaletteColour colour) {
+    constexpr int kDacMax = 63;
+    constexpr int kByteMax = 255;
+    constexpr int kChannelBits = 8;
+    constexpr int kDacChannelMask = 0x3F;  // the DAC ignores the top two bits of a value
+    auto widen = [](PaletteColour channel) {
+        int value = static_cast<int>(channel) & kDacChannelMask;
+        return static_cast<std::uint8_t>((value * kByteMax + kDacMax / 2) / kDacMax);
+    };
+    return {widen(colour), widen(colour >> kChannelBits), widen(colour >> 2 * kChannelBits)};
+}
+
 }  // namespace zyzy

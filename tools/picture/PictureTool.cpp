@@ -26,8 +26,6 @@ using zyzy::DisplayMode;
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;
 constexpr int kPaletteSize = 256;
-constexpr int kChannelMax = 63;  // the VGA DAC's 6-bit channels
-constexpr int kByteMax = 255;
 // Entries that other screens of the game set for themselves (the menu's rows, the title's
 // fade): a true-colour picture is never mapped onto them.
 constexpr int kReservedEntries[] = {201, 202, 203, 204, 205, 250, 251};
@@ -57,10 +55,7 @@ Display paletteDisplay(int ramp) {
 }
 
 Rgb toRgb(zyzy::PaletteColour colour) {
-    auto widen = [](int channel) {
-        return static_cast<std::uint8_t>((channel * kByteMax + kChannelMax / 2) / kChannelMax);
-    };
-    return {widen(colour & 0xFF), widen((colour >> 8) & 0xFF), widen((colour >> 16) & 0xFF)};
+    return zyzy::toRgb8(colour);
 }
 
 std::string hex(const Rgb& rgb) {

@@ -15,9 +15,6 @@ namespace zyzy {
 
 namespace {
 
-constexpr int kDacMax = 63;  // the VGA DAC has 6 bits per channel
-constexpr int kByteMax = 255;
-constexpr int kDacChannelMask = 0x3F;  // the DAC ignores the top two bits of a written value
 constexpr int kBitsPerChannel = 8;
 constexpr int kRgbChannels = 3;
 constexpr png_uint_32 kMaxDimension = 8192;  // far above any screen the game has
@@ -58,11 +55,6 @@ void readFromFile(png_structp png, png_bytep data, png_size_t length) {
     if (std::fread(data, 1, length, file) != length) {
         png_error(png, std::ferror(file) ? "read failed" : "the file ends too early");
     }
-}
-
-std::uint8_t widenDacChannel(int channel) {
-    const int value = channel & kDacChannelMask;
-    return static_cast<std::uint8_t>((value * kByteMax + kDacMax / 2) / kDacMax);
 }
 
 // --- writing ---------------------------------------------------------------------------------
@@ -231,12 +223,9 @@ void writeIndexedPng(const std::string& path, int width, int height, const std::
     job.height = static_cast<png_uint_32>(height);
     job.pixels = pixels;
     job.paletteSize = paletteSize;
-    constexpr int kGreenShift = 8;
-    constexpr int kBlueShift = 16;
     for (int i = 0; i < paletteSize; ++i) {
-        const PaletteColour colour = palette[i];
-        job.palette[i] = {widenDacChannel(colour), widenDacChannel(colour >> kGreenShift),
-                          widenDacChannel(colour >> kBlueShift)};
+        auto [red, green, blue] = toRgb8(palette[i]);
+        job.palette[i] = {red, green, blue};
     }
 
     const std::string temporary = path + kTemporarySuffix;

@@ -35,9 +35,8 @@ double localTimeOfDay() {
 }
 
 std::uint32_t toArgb(PaletteColour colour) {
-    auto scale = [](int channel) { return static_cast<std::uint32_t>((channel * 255 + 31) / 63); };
-    int red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = (colour >> 16) & 0xFF;
-    return 0xFF000000u | scale(red) << 16 | scale(green) << 8 | scale(blue);
+    auto [red, green, blue] = toRgb8(colour);
+    return 0xFF000000u | std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
 }
 
 bool isFullscreenToggle(const SDL_Event& event) {
