@@ -58,6 +58,7 @@ void HeadlessBackend::waitUntil(double deadline, const std::function<bool()>& do
         if (done) step = std::min(step, now_ + kBeatSeconds);
         advanceTo(std::isinf(step) ? options_.maxTime : step);
     }
+    keyboard_->runPendingTraps();  // a trap's handler runs before the game's next step
 }
 
 bool HeadlessBackend::keysExhausted() const {

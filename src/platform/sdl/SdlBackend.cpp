@@ -130,9 +130,8 @@ void SdlBackend::waitUntil(double deadline, const std::function<bool()>& done) {
     for (;;) {
         std::uint64_t seen = wakeups_;
         if (quit_) throw ProgramExit{0};
-        if (done && done()) return;
         double current = now();
-        if (current >= deadline) return;
+        if ((done && done()) || current >= deadline) break;
         double until = deadline;
         if (done && !player_->idle()) until = std::min(until, current + kConditionPollSeconds);
         std::unique_lock lock(wakeMutex_);
@@ -140,6 +139,7 @@ void SdlBackend::waitUntil(double deadline, const std::function<bool()>& done) {
                                    std::chrono::duration<double>(std::min(until, 1e9)));
         wake_.wait_until(lock, wakeAt, [&] { return wakeups_ != seen || quit_; });
     }
+    keyboard_->runPendingTraps();  // a trap's handler runs before the game's next step
 }
 
 void SdlBackend::wakeGame() {
