@@ -91,10 +91,11 @@ TEST_F(CommandLine, ExitStatusesTellHowTheRunEnded) {
     EXPECT_EQ(runGame("at 1 key Enter\n"), 0);  // the program's own end
     EXPECT_EQ(runGame("", "--max-time 5"), 3);
     EXPECT_NE(errors_.find("--max-time"), std::string::npos) << errors_;
-    // A run-time error: the report, then the end of the script (no key comes).
+    // A run-time error: the report, then the end of the script, as no key can come.
     EXPECT_EQ(runGame("at 1 shot report\n", "--dir " + folder_.string()), 1);
     EXPECT_NE(errors_.find("File not found"), std::string::npos) << errors_;
     EXPECT_TRUE(fs::exists(path("report.png")));
+    EXPECT_EQ(errors_.find("--max-time"), std::string::npos) << errors_;
 }
 
 TEST_F(CommandLine, ABadScriptLineStopsBeforeTheRun) {

@@ -42,7 +42,9 @@ int reportRuntimeError(Machine& pc, const std::string& message) {
         }
         pc.backend.waitUntil(pc.backend.now() + kReportPauseSeconds);
         pc.keyboard.clear();
-        pc.backend.waitUntil(kForever, [&] { return pc.keyboard.hasKey(); });
+        // A headless script that has played all its lines can never answer: the run ends.
+        pc.backend.waitUntil(
+            kForever, [&] { return pc.keyboard.hasKey() || !pc.backend.inputMayStillCome(); });
     } catch (const ProgramExit&) {
         // The window was closed, or a script ended, while the report waited.
     }

@@ -38,6 +38,10 @@ public:
     // A key poll or clock read. On the old PC each took a few microseconds, so a loop that polls
     // moves time on; the headless backend charges that much virtual time.
     virtual void chargePoll() = 0;
+
+    // False once nothing more can come from outside: a headless script that has played all
+    // of its lines.
+    virtual bool inputMayStillCome() const { return true; }
 };
 
 }  // namespace zyzy

@@ -61,12 +61,6 @@ void HeadlessBackend::waitUntil(double deadline, const std::function<bool()>& do
     keyboard_->runPendingTraps();  // a trap's handler runs before the game's next step
 }
 
-bool HeadlessBackend::keysExhausted() const {
-    return std::none_of(
-        script_.events.begin() + nextEvent_, script_.events.end(),
-        [](const ScriptEvent& event) { return event.kind == ScriptEvent::Kind::key; });
-}
-
 double HeadlessBackend::nextEventTime() const {
     return nextEvent_ < script_.events.size() ? script_.events[nextEvent_].time : kForever;
 }

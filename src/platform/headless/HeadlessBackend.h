@@ -38,8 +38,7 @@ public:
     void waitUntil(double deadline, const std::function<bool()>& done = {}) override;
     void chargePoll() override { advanceTo(now_ + kPollSeconds); }
 
-    // True when the script has no presses left to deliver.
-    bool keysExhausted() const;
+    bool inputMayStillCome() const override { return nextEvent_ < script_.events.size(); }
     // Writes the rest of the sound and closes the output files.
     void finish();
 
