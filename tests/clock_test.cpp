@@ -13,10 +13,23 @@ double ticks(double seconds) {
 }
 }  // namespace
 
-TEST(Clock, ReadsTheTimeOfDayInWholeTicks) {
+TEST(Clock, ReadsTheTimeOfDayInWholeTicksAsDosReportedThem) {
+    // 12:00:00.00 falls inside tick 786520, which began at 43199.9989 s: DOS said 11:59:59.99.
+    // 06:00:00.50 is in tick 393269, begun at 21600.4938 s; 00:00:01.00 in tick 18, at 0.9887 s.
+    struct Case {
+        const char* clock;
+        float reading;
+    };
+    for (Case c : {Case{"12:00:00.00", 43199.99f}, Case{"06:00:00.50", 21600.49f},
+                   Case{"00:00:01.00", 0.98f}}) {
+        HeadlessPc run(std::string("clock ") + c.clock + "\n");
+        EXPECT_EQ(run.pc.clock.clockSeconds(), c.reading) << c.clock;
+    }
+}
+
+TEST(Clock, MovesOnOneTickAtATime) {
     HeadlessPc run("clock 12:00:00.00\n");
     float first = run.pc.clock.clockSeconds();
-    EXPECT_NEAR(first, 43200.0f, 0.06f);
     // Within one tick the reading does not move; a tick later it has moved by one tick.
     run.backend.waitUntil(0.02);
     float sameTick = run.pc.clock.clockSeconds();

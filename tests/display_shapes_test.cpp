@@ -120,7 +120,8 @@ TEST_F(DisplayShapes, FloodFillStopsAtTheBorder) {
     const std::vector<std::uint8_t> before = display.pixels();
     display.floodFill(50, 60, 9, 4);   // seed on the border
     display.floodFill(400, 60, 9, 4);  // seed off screen
-    display.floodFill(70, 60, 7, 4);   // the region already has the fill colour
+    EXPECT_EQ(display.lastPoint(), (Point{70, 60})) << "such a fill does nothing at all";
+    display.floodFill(70, 60, 7, 4);  // the region already has the fill colour
     EXPECT_EQ(display.pixels(), before);
 }
 

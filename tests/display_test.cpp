@@ -2,6 +2,8 @@
 // and the straight-line primitives, checked pixel by pixel on the framebuffer.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ExpectRaises.h"
 
 #include <algorithm>
@@ -184,7 +186,16 @@ TEST_F(Display320, CoordinatesRoundHalvesToEven) {
         EXPECT_EQ(litPixels(), (std::vector<Point>{{c.drawn, c.drawn}})) << c.given;
         EXPECT_EQ(display.readPixel(c.given, c.given), 5);
     }
-    expectRaises(kOverflow, [&] { display.setPixel(40000, 0, 5); });
+}
+
+TEST_F(Display320, CoordinatesFarOffTheScreenAreOffTheScreen) {
+    display.setPixel(40000, 5, 5);
+    display.setPixel(-1e9f, 5, 5);
+    EXPECT_TRUE(litPixels().empty());
+    EXPECT_EQ(display.readPixel(-40000, 0), -1);
+    display.drawLine(0, 50, 40000, 50, 4);
+    EXPECT_EQ(litPixels().size(), 320u);
+    expectRaises(kOverflow, [&] { display.setPixel(std::nanf(""), 5, 5); });
 }
 
 TEST_F(Display320, PixelsOffScreenAndColourBits) {

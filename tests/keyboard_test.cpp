@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ExpectRaises.h"
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -177,15 +179,12 @@ TEST_F(KeyboardTest, BadSlotsAndDefinitionsAreIllegalFunctionCalls) {
     for (const Case& bad : {Case{15, "\x04"}, Case{15, std::string("\x04\x46\x00", 3)},
                             Case{15, ""}, Case{14, "\x04\x46"}, Case{26, "\x04\x46"}}) {
         SCOPED_TRACE(bad.slot);
-        try {
-            keyboard.defineKeyTrap(bad.slot, bad.definition);
-            ADD_FAILURE() << "no error for a definition of " << bad.definition.size() << " bytes";
-        } catch (const RuntimeError& error) {
-            EXPECT_STREQ(error.what(), kIllegalFunctionCall);
-        }
+        SCOPED_TRACE(bad.definition.size());
+        expectRaises(kIllegalFunctionCall,
+                     [&] { keyboard.defineKeyTrap(bad.slot, bad.definition); });
     }
-    EXPECT_THROW(keyboard.enableKeyTrap(14, [] {}), RuntimeError);
-    EXPECT_THROW(keyboard.enableKeyTrap(26, [] {}), RuntimeError);
+    expectRaises(kIllegalFunctionCall, [&] { keyboard.enableKeyTrap(14, [] {}); });
+    expectRaises(kIllegalFunctionCall, [&] { keyboard.enableKeyTrap(26, [] {}); });
     keyboard.defineKeyTrap(25, definition(0x64, 46));  // both ends of the range are fine
     keyboard.defineKeyTrap(15, std::string("\0\0", 2));
 }

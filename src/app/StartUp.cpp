@@ -5,19 +5,13 @@
 #include <string>
 
 #include "app/TitleSequence.h"
+#include "platform/Keyboard.h"
 #include "platform/Machine.h"
+#include "platform/PcKeys.h"
 
 namespace zyzy {
 
 namespace {
-
-// Shift-state bits of a trap definition, as the BIOS keeps them.
-constexpr int kCtrl = 0x04;
-constexpr int kNumLock = 0x20;
-constexpr int kCapsLock = 0x40;
-constexpr int kExtendedKey = 0x80;
-constexpr int kBreakScanCode = 70;  // Scroll Lock, and Pause/Break on the 101-key keyboard
-constexpr int kCScanCode = 46;
 
 struct BreakKeyTrap {
     int slot;
@@ -25,16 +19,23 @@ struct BreakKeyTrap {
     int scanCode;
 };
 
+// Ctrl+Break is Ctrl with Scroll Lock's key, sent with the E0 prefix on the 101-key keyboard.
+constexpr int kCtrl = kShiftFlagCtrl;
+constexpr int kNumLock = kShiftFlagNumLock;
+constexpr int kCapsLock = kShiftFlagCapsLock;
+constexpr int kExtended = kShiftFlagExtended;
+constexpr int kBreak = kScanScrollLock;
+
 constexpr std::array<BreakKeyTrap, 9> kBreakKeyTraps{{
-    {15, kExtendedKey | kCapsLock | kNumLock | kCtrl, kBreakScanCode},
-    {16, kExtendedKey | kCtrl, kBreakScanCode},
-    {17, kExtendedKey | kNumLock | kCtrl, kBreakScanCode},
-    {18, kExtendedKey | kCapsLock | kCtrl, kBreakScanCode},
-    {19, kCtrl, kBreakScanCode},
-    {22, kCapsLock | kCtrl, kBreakScanCode},
-    {23, kNumLock | kCtrl, kCScanCode},
-    {24, kCapsLock | kCtrl, kCScanCode},
-    {25, kCapsLock | kNumLock | kCtrl, kCScanCode},
+    {15, kExtended | kCapsLock | kNumLock | kCtrl, kBreak},
+    {16, kExtended | kCtrl, kBreak},
+    {17, kExtended | kNumLock | kCtrl, kBreak},
+    {18, kExtended | kCapsLock | kCtrl, kBreak},
+    {19, kCtrl, kBreak},
+    {22, kCapsLock | kCtrl, kBreak},
+    {23, kNumLock | kCtrl, kScanC},
+    {24, kCapsLock | kCtrl, kScanC},
+    {25, kCapsLock | kNumLock | kCtrl, kScanC},
 }};
 
 constexpr float kStartLevel = 1;

@@ -25,8 +25,8 @@ public:
     // original would never end if midnight came first; this one ends when the clock wraps.
     void waitForClock(float target);
 
-    // Waits n seconds counted in ticks (18 n + n / 5 of them), or until a key is pressed; with
-    // n = 0 (or n of 131072 and more) only a key ends it. The key stays in the buffer.
+    // Waits n seconds counted in ticks (18 n + round(n / 5) of them), or until a key is pressed;
+    // with n = 0 (or n of 131072 and more) only a key ends it. The key stays in the buffer.
     void sleepSeconds(std::int32_t n);
 
     // A reading taken after `since` but across midnight is a day larger: a level that starts at

@@ -12,40 +12,44 @@ namespace zyzy {
 
 namespace {
 
-// Graphics coordinates were 16-bit integers in the old runtime.
-constexpr long kCoordinateMin = -32768;
-constexpr long kCoordinateMax = 32767;
-
-constexpr int kChannelBits = 8;
-constexpr PaletteColour kChannelMask = 0xFF;
-constexpr PaletteColour kChannelMax = 63;  // the VGA DAC has 6 bits a channel
-constexpr int kChannels = 3;
+// Three 6-bit channels (the VGA DAC's), one in each of the three low bytes.
+constexpr PaletteColour kDacChannelBits = 0x3F3F3F;
 
 constexpr int kDefaultTextColour = 15;  // bright white, after every mode switch
 
 bool validColour(PaletteColour colour) {
-    if (colour < 0) return false;
-    for (int channel = 0; channel <= kChannels; ++channel) {
-        const PaletteColour value = (colour >> (kChannelBits * channel)) & kChannelMask;
-        // The fourth byte above blue must be empty.
-        if (channel == kChannels ? value != 0 : value > kChannelMax) return false;
-    }
-    return true;
+    return colour >= 0 && (colour & ~kDacChannelBits) == 0;
 }
 
 }  // namespace
 
+ModeGeometry geometryOf(DisplayMode mode) {
+    //                           width height colours columns rows cell height
+    constexpr ModeGeometry k320x200{320, 200, 256, 40, 25, 8};
+    constexpr ModeGeometry k640x480{640, 480, 16, 80, 30, 16};
+    // The PC's 80 x 25 text screen: the program keeps its cursor there but has no pixels.
+    constexpr ModeGeometry kTextScreen{0, 0, 16, 80, 25, 16};
+    switch (mode) {
+        case DisplayMode::mode320x200:
+            return k320x200;
+        case DisplayMode::mode640x480:
+            return k640x480;
+        case DisplayMode::textMode:
+            break;
+    }
+    return kTextScreen;
+}
+
 Display::Display() : geometry_(geometryOf(mode_)), palette_(defaultPalette(mode_)) {}
 
 int Display::toPixel(float value) {
-    const double exact = value;
-    // The range test comes first, so that no huge value or NaN reaches the conversion.
-    if (!(exact > kCoordinateMin - 1 && exact < kCoordinateMax + 1)) {
-        throw RuntimeError(kOverflow);
-    }
-    const long rounded = roundHalfEven(exact);
-    if (rounded < kCoordinateMin || rounded > kCoordinateMax) throw RuntimeError(kOverflow);
-    return static_cast<int>(rounded);
+    // A coordinate far off the screen draws nothing, like any other off-screen one; it is held
+    // at the 16-bit range of the old runtime's coordinates, so no huge value reaches the
+    // conversion. Only a value that is no number at all cannot be placed.
+    if (std::isnan(value)) throw RuntimeError(kOverflow);
+    const double held =
+        std::clamp(static_cast<double>(value), double{kCoordinateMin}, double{kCoordinateMax});
+    return static_cast<int>(roundHalfEven(held));
 }
 
 // Drawing in the text mode raises "Illegal function call", as the old runtime's graphics

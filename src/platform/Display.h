@@ -32,6 +32,10 @@ struct TextCursor {
 };
 
 inline constexpr int kPaletteCapacity = 256;
+
+// Graphics coordinates were 16-bit integers in the old runtime.
+inline constexpr long kCoordinateMin = -32768;
+inline constexpr long kCoordinateMax = 32767;
 using Palette = std::array<PaletteColour, kPaletteCapacity>;
 
 // Size of a mode: pixels, palette entries and text grid.
@@ -41,7 +45,8 @@ struct ModeGeometry {
     int paletteSize = 0;
     int columns = 0;
     int rows = 0;
-    int cellHeight = 0;  // cells are always 8 pixels wide
+    int cellHeight = 0;
+    static constexpr int kCellWidth = 8;  // text cells are 8 pixels wide in every mode
 };
 ModeGeometry geometryOf(DisplayMode mode);
 
@@ -91,10 +96,13 @@ public:
     std::uint64_t changeCount() const { return changes_; }
     void markChanged() { ++changes_; }
 
+    // A float coordinate as a pixel: rounded half to even, held at the 16-bit range of the old
+    // runtime's coordinates (far off the screen); NaN raises "Overflow".
+    static int toPixel(float value);
+
 private:
     // Helpers the drawing files share.
-    static int toPixel(float value);  // rounded; "Overflow" outside the 16-bit range
-    void requireGraphics() const;     // the text mode has no pixels: "Illegal function call"
+    void requireGraphics() const;  // the text mode has no pixels: "Illegal function call"
     std::uint8_t colourIndex(long colour) const;  // the low bits the mode keeps
     bool onScreen(long x, long y) const {
         return x >= 0 && y >= 0 && x < geometry_.width && y < geometry_.height;

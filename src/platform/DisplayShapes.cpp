@@ -1,5 +1,6 @@
 // The curved and filled shapes of the old BASIC graphics: CIRCLE with its aspect, PAINT's
 // flood fill and the DRAW statement's turtle moves, as the game's title logo uses them.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -29,8 +30,6 @@ struct HorizontalRun {
 };
 
 constexpr int kMaxDigits = 5;
-constexpr long kCoordinateMin = -32768;
-constexpr long kCoordinateMax = 32767;
 
 }  // namespace
 
@@ -93,10 +92,11 @@ void Display::drawEllipse(float cx, float cy, float radius, long colour,
 void Display::floodFill(float x, float y, long fillColour, long borderColour) {
     requireGraphics();
     const Point seed{toPixel(x), toPixel(y)};
-    lastPoint_ = seed;  // the graphics cursor moves even when nothing is painted
     const std::uint8_t fill = colourIndex(fillColour);
     const std::uint8_t border = borderColour == -1 ? fill : colourIndex(borderColour);
+    // A seed off the screen or on the border does nothing at all.
     if (!onScreen(seed.x, seed.y) || pixelAt(seed.x, seed.y) == border) return;
+    lastPoint_ = seed;
 
     const int width = geometry_.width;
     // Paints the run through (x0, row) and tells whether any of its pixels changed.
@@ -187,12 +187,10 @@ void Display::drawTurtlePath(std::string_view path) {
             default:
                 throw RuntimeError(kIllegalFunctionCall);
         }
-        // The turtle lives in the 16-bit coordinates of the old runtime.
-        if (toX < kCoordinateMin || toX > kCoordinateMax || toY < kCoordinateMin ||
-            toY > kCoordinateMax) {
-            throw RuntimeError(kOverflow);
-        }
-        const Point to{static_cast<int>(toX), static_cast<int>(toY)};
+        // The turtle lives in the 16-bit coordinates of the old runtime; past them it stays at
+        // their edge, off the screen.
+        const Point to{static_cast<int>(std::clamp(toX, kCoordinateMin, kCoordinateMax)),
+                       static_cast<int>(std::clamp(toY, kCoordinateMin, kCoordinateMax))};
         plotLine(lastPoint_, to, index);
         lastPoint_ = to;
     }

@@ -13,7 +13,6 @@ namespace zyzy {
 
 namespace {
 
-constexpr int kCellWidth = 8;
 constexpr unsigned char kLeftmostBit = 0x80;
 constexpr int kSmallCellHeight = 8;
 
@@ -71,12 +70,12 @@ void Display::drawGlyph(unsigned char code) {
     if (pixels_.empty()) return;
     const int height = geometry_.cellHeight;
     const unsigned char* rows = height == kSmallCellHeight ? kFont8x8[code] : kFont8x16[code];
-    const int left = kCellWidth * (cursor_.column - 1);
+    const int left = ModeGeometry::kCellWidth * (cursor_.column - 1);
     const int top = height * (cursor_.row - 1);
     const auto ink = static_cast<std::uint8_t>(textColour_);
     for (int j = 0; j < height; ++j) {
         std::uint8_t* line = &pixels_[(top + j) * geometry_.width + left];
-        for (int i = 0; i < kCellWidth; ++i) {
+        for (int i = 0; i < ModeGeometry::kCellWidth; ++i) {
             line[i] = (rows[j] & (kLeftmostBit >> i)) != 0 ? ink : std::uint8_t{0};
         }
     }

@@ -1,5 +1,5 @@
-// The sizes of the display modes and the palettes a VGA adapter loads when a mode is set: the
-// 16 EGA colours, a grey ramp, nine 24-step hue wheels and eight blacks.
+// The palettes a VGA adapter loads when a mode is set: the 16 EGA colours, a grey ramp, nine
+// 24-step hue wheels and eight blacks.
 #include <array>
 
 #include "platform/Display.h"
@@ -8,7 +8,6 @@ namespace zyzy {
 
 namespace {
 
-constexpr int kCellWidth = 8;
 constexpr int kBaseColours = 16;
 constexpr int kGreyStart = 16;
 constexpr int kWheelStart = 32;
@@ -78,19 +77,6 @@ Palette makePalette16() {
 }
 
 }  // namespace
-
-ModeGeometry geometryOf(DisplayMode mode) {
-    switch (mode) {
-        case DisplayMode::mode320x200:
-            return {320, 200, 256, 320 / kCellWidth, 25, 8};
-        case DisplayMode::mode640x480:
-            return {640, 480, 16, 640 / kCellWidth, 30, 16};
-        case DisplayMode::textMode:
-            break;
-    }
-    // The PC's 80 x 25 text screen: the program keeps its cursor but has no pixels there.
-    return {0, 0, kBaseColours, 80, 25, 16};
-}
 
 const Palette& defaultPalette(DisplayMode mode) {
     static const Palette kPalette256 = makePalette256();

@@ -28,15 +28,6 @@ void requireMode320(const Display& display) {
     if (display.mode() != DisplayMode::mode320x200) throw RuntimeError(kIllegalFunctionCall);
 }
 
-// A sprite corner, rounded; anything past the 16-bit range is far off screen.
-int cornerOf(float value) {
-    constexpr double kLimit = 32768;
-    if (!(std::fabs(static_cast<double>(value)) < kLimit)) {
-        throw RuntimeError(kIllegalFunctionCall);
-    }
-    return static_cast<int>(roundHalfEven(value));
-}
-
 void putWord(std::span<std::uint8_t> bytes, std::size_t at, unsigned value) {
     bytes[at] = static_cast<std::uint8_t>(value & kByteMask);
     bytes[at + 1] = static_cast<std::uint8_t>((value >> kByteBits) & kByteMask);
@@ -81,8 +72,8 @@ void loadPicture(Display& display, const std::string& fileName) {
 
 void captureSprite(Display& display, float x1, float y1, float x2, float y2, SpriteImage& sprite) {
     requireMode320(display);
-    const Point a{cornerOf(x1), cornerOf(y1)};
-    const Point b{cornerOf(x2), cornerOf(y2)};
+    const Point a{Display::toPixel(x1), Display::toPixel(y1)};
+    const Point b{Display::toPixel(x2), Display::toPixel(y2)};
     const int left = std::min(a.x, b.x);
     const int right = std::max(a.x, b.x);
     const int top = std::min(a.y, b.y);
@@ -110,7 +101,7 @@ void captureSprite(Display& display, float x1, float y1, float x2, float y2, Spr
 
 void drawSpriteXor(Display& display, float x, float y, const SpriteImage& sprite) {
     requireMode320(display);
-    const Point corner{cornerOf(x), cornerOf(y)};
+    const Point corner{Display::toPixel(x), Display::toPixel(y)};
     const int width = sprite.width();
     const int height = sprite.height();
     // A header that claims more pixels than the buffer holds cannot be drawn.

@@ -1,7 +1,7 @@
 // The 24-bit generator: seed := (seed * 0xFD43FD + 0xC39EC3) mod 2^24.
 #include "platform/Random.h"
 
-#include <cstring>
+#include <bit>
 
 namespace zyzy {
 
@@ -10,6 +10,11 @@ constexpr std::uint64_t kMultiplier = 0xFD43FD;
 constexpr std::uint64_t kIncrement = 0xC39EC3;
 constexpr std::uint32_t kModulusMask = 0xFFFFFF;
 constexpr float kModulus = 16777216.0f;
+constexpr int kWord2Shift = 32;
+constexpr int kWord3Shift = 48;
+constexpr std::uint64_t kWordMask = 0xFFFF;
+constexpr std::uint32_t kLowByteMask = 0xFF;
+constexpr int kByteBits = 8;
 }  // namespace
 
 float Random::nextRandom() {
@@ -18,11 +23,12 @@ float Random::nextRandom() {
 }
 
 void Random::seedRandom(double x) {
-    unsigned char bytes[sizeof x];
-    std::memcpy(bytes, &x, sizeof x);  // IEEE double, little-endian on the PC and here
-    std::uint32_t w2 = bytes[4] | (bytes[5] << 8);
-    std::uint32_t w3 = bytes[6] | (bytes[7] << 8);
-    seed_ = (seed_ & 0xFF) + 256 * (w2 ^ w3);
+    // RANDOMIZE read the double as four little-endian words and mixed the top two into the
+    // seed's upper 16 bits; the low byte of the old seed stays.
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const auto word2 = static_cast<std::uint32_t>((bits >> kWord2Shift) & kWordMask);
+    const auto word3 = static_cast<std::uint32_t>((bits >> kWord3Shift) & kWordMask);
+    seed_ = (seed_ & kLowByteMask) | ((word2 ^ word3) << kByteBits);
 }
 
 }  // namespace zyzy

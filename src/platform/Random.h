@@ -13,7 +13,8 @@ public:
     std::uint32_t seed() const { return seed_; }
 
 private:
-    std::uint32_t seed_ = 0x50000;
+    static constexpr std::uint32_t kStartSeed = 0x50000;
+    std::uint32_t seed_ = kStartSeed;
 };
 
 }  // namespace zyzy

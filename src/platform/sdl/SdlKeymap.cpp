@@ -284,7 +284,7 @@ std::optional<KeyPress> SdlKeyTranslator::keyDown(const SDL_KeyboardEvent& event
     KeyPress press;
     if (pcKey) {
         press = makeKeyPress(*pcKey, state);
-    } else {  // the ISO key: its character can only come from the layout
+    } else {  // a key the BIOS table lacks (the ISO 102nd key, Print Screen)
         press.scanCode = code->scanCode;
         press.extended = code->extended;
         press.shift = state.shift;
