@@ -240,5 +240,28 @@ TEST(SoundPlayerThreads, ProducerAndRendererMeetOnlyInTheQueue) {
     EXPECT_EQ(played.end() - afterFlush, kEntries / 2 - 1);
 }
 
+TEST(SoundPlayerThreads, NearlyDoneNeverSeesTheNextNoteAsTheLastPeriod) {
+    // Three notes of 50 periods: the one before the last is done at beat 50 at the earliest.
+    // A game thread that read the counts while the player moved to the next note once paired
+    // that note's count with the previous note's last period, and ended a wait a note early.
+    constexpr int kTrials = 300;
+    constexpr std::uint16_t kPeriods = 50;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        SoundPlayer player(kSampleRate);
+        for (int note = 0; note < 3; ++note) player.tryEnqueue({true, kPeriods, 1000});
+        player.start();
+        std::thread output([&] {
+            while (player.beats() < 4 * kPeriods) player.render(nullptr, 1);
+        });
+        std::uint64_t doneAt = 0;
+        while (doneAt == 0 && player.beats() < 4 * kPeriods) {
+            if (player.nearlyDone()) doneAt = player.beats();
+        }
+        output.join();
+        ASSERT_TRUE(doneAt == 0 || doneAt >= 2 * kPeriods - 1)
+            << "trial " << trial << ": beat " << doneAt;
+    }
+}
+
 }  // namespace
 }  // namespace zyzy

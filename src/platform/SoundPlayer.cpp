@@ -96,7 +96,9 @@ bool SoundPlayer::full() const {
 }
 
 bool SoundPlayer::nearlyDone() const {
-    return countedWaiting() <= 1 && periodsLeft() <= 1;
+    // The count first: the output side publishes a new entry's length before its count.
+    const int waiting = countedWaiting();
+    return waiting <= 1 && periodsLeft() <= 1;
 }
 
 void SoundPlayer::setVolume(float volume) {
@@ -156,11 +158,17 @@ void SoundPlayer::honourFlush(std::uint64_t flushBefore) {
     }
     countedTaken_.store(countedTakenLocal_, std::memory_order_release);
     readIndex_.store(readLocal_, std::memory_order_release);
-    periodsLocal_ = 0;
-    runningLocal_ = false;
-    setTone(kSilentDivisor);
-    periodsLeft_.store(0, std::memory_order_release);
-    running_.store(false, std::memory_order_release);
+    // The entry playing goes too, unless the game queued it after the flush: between two beats
+    // it may have flushed, queued a new tone and started it, and this beat took that tone.
+    const bool playingQueuedAfter =
+        runningLocal_ && periodsLocal_ > 0 && playingIndex_ >= flushBefore;
+    if (!playingQueuedAfter) {
+        periodsLocal_ = 0;
+        runningLocal_ = false;
+        setTone(kSilentDivisor);
+        periodsLeft_.store(0, std::memory_order_release);
+        running_.store(false, std::memory_order_release);
+    }
     flushSeen_ = flushBefore;
     flushHonoured_.store(flushBefore, std::memory_order_release);
 }
@@ -173,13 +181,18 @@ void SoundPlayer::takeNextEntry() {
         return;
     }
     const SoundEntry entry = slots_[readLocal_ % kQueueCapacity];
+    playingIndex_ = readLocal_;
     ++readLocal_;
+    // The new entry's length goes out before the count of waiting entries drops: a game that
+    // reads the count first (nearlyDone does) never pairs the new count with the last period
+    // of the entry before.
+    periodsLocal_ = entry.periods;
+    periodsLeft_.store(periodsLocal_, std::memory_order_release);
     if (entry.counted) {
         ++countedTakenLocal_;
         countedTaken_.store(countedTakenLocal_, std::memory_order_release);
     }
     readIndex_.store(readLocal_, std::memory_order_release);
-    periodsLocal_ = entry.periods;
     setTone(entry.divisor);
     if (entryLog_) {
         entryLog_(static_cast<double>(beats_.load(std::memory_order_relaxed)) * kSecondsPerBeat,

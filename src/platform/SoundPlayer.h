@@ -41,9 +41,9 @@ struct SoundEntry {
 //
 // They meet only in a lock-free ring with atomic indices and a few atomic counters, so the
 // output side never waits for the game. The game's requests to start and to flush are atomic
-// snapshots of its write index; the output side honours them at its next beat. Until then the
-// game-side queries already answer as if they had been honoured, so a tone queued right after a
-// flush, or right after a start, is counted correctly.
+// snapshots of its write index; the output side honours them at its next beat. Until then
+// idle() already answers as if a start had been honoured, and the counts as if a flush had, so
+// a tone queued right after a flush is counted correctly.
 class SoundPlayer {
 public:
     static constexpr std::size_t kQueueCapacity = 38;
@@ -135,6 +135,7 @@ private:
     std::uint64_t frame_ = 0;  // samples rendered so far
     std::uint64_t nextBeatFrame_ = 0;
     std::uint64_t readLocal_ = 0;
+    std::uint64_t playingIndex_ = 0;  // ring index of the entry playing
     std::uint64_t countedTakenLocal_ = 0;
     std::uint64_t startSeen_ = 0;
     std::uint64_t flushSeen_ = 0;
