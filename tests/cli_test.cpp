@@ -104,6 +104,17 @@ TEST_F(CommandLine, ABadScriptLineStopsBeforeTheRun) {
     EXPECT_NE(errors_.find("Hyper"), std::string::npos) << errors_;
     EXPECT_EQ(run(kGame + " --headless"), 2);
     EXPECT_EQ(run(kGame + " --scale zero"), 2);
+    for (const char* bad : {"--script ''", "--max-time inf", "--shots /no/such/folder"}) {
+        EXPECT_EQ(run(kGame + " --headless --script " + writeScript("at 1 end\n") + " " + bad), 2)
+            << bad;
+    }
+}
+
+TEST_F(CommandLine, ShotsGoWhereTheRunStartedByDefault) {
+    std::string script = writeScript("at 1 shot here\nat 2 end\n");
+    ASSERT_EQ(run("cd " + folder_.string() + " && " + kGame + " --headless --script " + script), 0)
+        << errors_;
+    EXPECT_TRUE(fs::exists(path("here.png")));
 }
 
 TEST_F(CommandLine, TheSameScriptGivesTheSameBytes) {

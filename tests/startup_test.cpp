@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "HeadlessPc.h"
 #include "app/PaceDelay.h"
@@ -53,17 +55,44 @@ TEST_F(StartUp, SetsTheDefaultsAndCutsOutTheSprites) {
     for (std::uint8_t pixel : run.pc.display.pixels()) ASSERT_EQ(pixel, 0);
 }
 
-TEST_F(StartUp, BreakKeysNeverReachTheGame) {
-    HeadlessPc run(
-        "at 1 key Ctrl+Pause\n"
-        "at 1 lock NumLock on\nat 1 key Ctrl+Pause\nat 1 key Ctrl+c\n"
-        "at 1 lock CapsLock on\nat 1 key Ctrl+c\nat 1 key Ctrl+ScrollLock\n"
-        "at 1 lock NumLock off\nat 1 key Ctrl+c\nat 1 key Ctrl+Pause\n"
-        "at 1 lock CapsLock off\nat 1 key Ctrl+ScrollLock\n"
-        "at 1 key Ctrl+c\n");  // no lock on: not in the table, so the game sees it
-    GameState game;
-    startUp(run.pc, game);
-    run.backend.waitUntil(2);
+TEST(StartUpTraps, EachBreakKeyOfTheTableHasItsSlot) {
+    struct Case {
+        int slot;
+        bool capsLock;
+        bool numLock;
+        const char* key;
+    };
+    const Case cases[] = {
+        {15, true, true, "Ctrl+Pause"},
+        {16, false, false, "Ctrl+Pause"},
+        {17, false, true, "Ctrl+Pause"},
+        {18, true, false, "Ctrl+Pause"},
+        {19, false, false, "Ctrl+ScrollLock"},
+        {22, true, false, "Ctrl+ScrollLock"},
+        {23, false, true, "Ctrl+c"},
+        {24, true, false, "Ctrl+c"},
+        {25, true, true, "Ctrl+c"},
+    };
+    std::string script;
+    double time = 1;
+    for (const Case& c : cases) {
+        const std::string at = "at " + std::to_string(time++) + " ";
+        script += at + "lock CapsLock " + (c.capsLock ? "on\n" : "off\n");
+        script += at + "lock NumLock " + (c.numLock ? "on\n" : "off\n");
+        script += at + "key " + c.key + "\n";
+    }
+    script += "at 20 lock CapsLock off\nat 20 lock NumLock off\nat 20 key Ctrl+c\n";
+    HeadlessPc run(script);
+    installBreakKeyTraps(run.pc);
+    // Count the firings of every slot, keeping the combinations start-up defined.
+    std::map<int, int> fired;
+    for (int slot = 15; slot <= 25; ++slot) {
+        run.pc.keyboard.enableKeyTrap(slot, [&fired, slot] { ++fired[slot]; });
+    }
+    run.backend.waitUntil(21);
+    for (const Case& c : cases) EXPECT_EQ(fired[c.slot], 1) << "slot " << c.slot;
+    EXPECT_EQ(fired[20] + fired[21], 0);
+    // Ctrl+C with no lock on is not in the table: the game sees it (name entry's Break).
     EXPECT_EQ(run.pc.keyboard.pollKey(), "\x03");
     EXPECT_EQ(run.pc.keyboard.pollKey(), "");
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,10 @@ int main(int argc, char** argv) {
         writeArray(out, "kFont8x8", small, 8);
         writeArray(out, "kFont8x16", tall, 16);
         out << "}  // namespace zyzy\n";
-        std::ofstream(argv[3]) << out.str();
+        std::ofstream file(argv[3]);
+        file << out.str();
+        file.close();
+        if (!file) throw std::runtime_error(std::string(argv[3]) + ": cannot write");
     } catch (const std::exception& error) {
         std::cerr << "zyzy-fontgen: " << error.what() << "\n";
         return 1;

@@ -2,6 +2,7 @@
 // the original started; the options serve the window, and the headless runs of the tests.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -71,15 +72,18 @@ double seconds(const std::string& text, const std::string& option) {
     try {
         std::size_t used = 0;
         double value = std::stod(text, &used);
-        if (used == text.size() && value > 0) return value;
+        if (used == text.size() && value > 0 && std::isfinite(value)) return value;
     } catch (const std::exception&) {
     }
     usageError(option + " wants a positive number of seconds");
 }
 
 // Paths on the command line are the caller's; the game later moves into its own folder.
-std::string absolute(const std::string& path) {
-    return fs::absolute(path).string();
+std::string absolute(const std::string& path, const std::string& option) {
+    std::error_code error;
+    fs::path full = fs::absolute(path, error);
+    if (path.empty() || error) usageError(option + " wants a file or folder name");
+    return full.string();
 }
 
 Options parse(const std::vector<std::string>& args) {
@@ -103,17 +107,17 @@ Options parse(const std::vector<std::string>& args) {
         } else if (arg == "--volume") {
             options.window.volume = wholeNumber(value(), 0, 100, arg);
         } else if (arg == "--dir") {
-            options.gameDir = absolute(value());
+            options.gameDir = absolute(value(), arg);
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--script") {
-            options.script = absolute(value());
+            options.script = absolute(value(), arg);
         } else if (arg == "--shots") {
-            options.headlessOptions.shotsDir = absolute(value());
+            options.headlessOptions.shotsDir = absolute(value(), arg);
         } else if (arg == "--sound-log") {
-            options.headlessOptions.soundLogPath = absolute(value());
+            options.headlessOptions.soundLogPath = absolute(value(), arg);
         } else if (arg == "--wav") {
-            options.headlessOptions.wavPath = absolute(value());
+            options.headlessOptions.wavPath = absolute(value(), arg);
         } else if (arg == "--max-time") {
             options.headlessOptions.maxTime = seconds(value(), arg);
         } else {
@@ -121,6 +125,12 @@ Options parse(const std::vector<std::string>& args) {
         }
     }
     if (options.headless && options.script.empty()) usageError("--headless needs --script FILE");
+    // Screenshots go where the caller stands unless told otherwise; the folder must be there
+    // before the run starts, not found missing at the first shot.
+    std::string& shots = options.headlessOptions.shotsDir;
+    if (shots.empty()) shots = fs::current_path().string();
+    if (options.headless && !fs::is_directory(shots))
+        usageError("no folder " + shots + " for --shots");
     if (!options.headless && !options.script.empty()) usageError("--script goes with --headless");
     return options;
 }

@@ -27,12 +27,6 @@ constexpr int kTempoWrap = 256;
 constexpr int kMinTempo = 32;
 // A whole note at tempo 1 lasts 96000 units; a unit is nominally 1/400 s.
 constexpr int kUnitsPerWholeAtTempo1 = 96000;
-constexpr int kMaxPeriods = 65535;
-
-// A unit lasts 1.5 beats of the player: periods = floor(1.5 * units), at most 65535.
-std::uint16_t unitsToPeriods(int units) {
-    return static_cast<std::uint16_t>(std::min(units * 3 / 2, kMaxPeriods));
-}
 
 [[noreturn]] void illegal() {
     throw RuntimeError(kIllegalFunctionCall);
@@ -169,12 +163,12 @@ std::optional<SoundEntry> MusicInterpreter::note(int octave, int semitone, int l
             gap = total / 4;
             break;
     }
-    if (gap > 0) pendingGap_ = SoundEntry{false, unitsToPeriods(gap), kSilentDivisor};
-    return SoundEntry{true, unitsToPeriods(sounding), divisor};
+    if (gap > 0) pendingGap_ = SoundEntry{false, periodsFor(gap), kSilentDivisor};
+    return SoundEntry{true, periodsFor(sounding), divisor};
 }
 
 SoundEntry MusicInterpreter::rest(int length, int dots) const {
-    return SoundEntry{true, unitsToPeriods(units(length, dots)), kSilentDivisor};
+    return SoundEntry{true, periodsFor(units(length, dots)), kSilentDivisor};
 }
 
 int MusicInterpreter::units(int length, int dots) const {

@@ -2,6 +2,7 @@
 // turned here into a band-limited square wave for the audio device.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -20,6 +21,13 @@ inline constexpr double kSecondsPerBeat = static_cast<double>(kBeatDivisor) / kP
 
 // A divisor of 18 sets the speaker to about 66 kHz, which nobody hears: the runtime's silence.
 inline constexpr std::uint16_t kSilentDivisor = 18;
+
+// The runtime timed its sounds in counts of about 1/400 s and gave each count 1.5 beats of
+// the player: periods = floor(1.5 * counts), at most what 16 bits hold.
+constexpr std::uint16_t periodsFor(long counts) {
+    constexpr long kMaxPeriods = 65535;
+    return static_cast<std::uint16_t>(std::min(counts * 3 / 2, kMaxPeriods));
+}
 
 // One queued sound. `counted` is set for a tone, a note or a rest and clear for the short
 // silent gap the music player puts after a note; only counted entries hold up a foreground

@@ -19,12 +19,10 @@ constexpr long kMaxArgument = 32767;
 // Below 37 Hz the PIT divisor would not fit its 16 bits.
 constexpr long kMinFrequency = 37;
 // The duration must round to at most 65535 clock ticks; 65535.5 already rounds to the even
-// 65536. The runtime measured a tone in counts of 22 per clock tick (about 400 a second), and
-// its player gave each count 1.5 beats.
+// 65536. The runtime measured a tone in counts of 22 per clock tick (about 400 a second).
 constexpr float kFirstRefusedDuration = 65535.5f;
 constexpr double kCountsPerTick = 22.0;
 constexpr long kMaxCounts = 65535;
-constexpr long kMaxPeriods = 65535;
 
 }  // namespace
 
@@ -47,8 +45,7 @@ void Speaker::playTone(long frequency, float duration) {
     const std::uint16_t divisor = frequency == 0 ? kSilentDivisor : toneDivisor(frequency);
 
     if (!state_.background) waitUntilNearlyDone();
-    const long periods = std::min(counts * 3 / 2, kMaxPeriods);
-    enqueueWaitingForRoom(SoundEntry{true, static_cast<std::uint16_t>(periods), divisor});
+    enqueueWaitingForRoom(SoundEntry{true, periodsFor(counts), divisor});
     player_.start();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlBackend.h"
 
 using namespace zyzy;
 
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int kExitUsage = 2;
 constexpr double kWaitStepSeconds = 0.001;
+constexpr int kVolume = WindowOptions{}.volume;  // the game window's default loudness
+constexpr double kLongestTuneSeconds = 24 * 3600.0;
 
 constexpr const char* kUsage =
     R"(Usage: zyzy-tune [--headless] [--sound-log FILE] [--wav FILE] ITEM...
@@ -25,7 +28,7 @@ Plays each ITEM in order through the game's speaker: a music string such as "o3m
 or "tone F D" for a tone of F Hz lasting D clock ticks (18.2 a second). Octave, length, tempo and
 the other music settings carry from one item to the next; background tunes play out before the
 end.
-  --headless        virtual time instead of the sound card (needs --sound-log or --wav)
+  --headless        virtual time instead of the sound card, for --sound-log and --wav
   --sound-log FILE  CSV of every sound the speaker starts: start_s,periods,divisor,counted
   --wav FILE        the speaker's output, mono 16-bit PCM at 48 kHz
 )";
@@ -34,7 +37,9 @@ end.
 class AudioOnlyBackend : public Backend {
 public:
     int sampleRate() const { return audio_.sampleRate(); }
-    void connect(Display&, Keyboard&, SoundPlayer& player) override { audio_.start(player, 50); }
+    void connect(Display&, Keyboard&, SoundPlayer& player) override {
+        audio_.start(player, kVolume);
+    }
     void disconnect() override { audio_.stop(); }
     double now() override {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -93,7 +98,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     bool headless = false;
     HeadlessOptions options;
-    options.maxTime = 24 * 3600.0;
+    options.maxTime = kLongestTuneSeconds;
     std::vector<Item> items;
     for (std::size_t i = 0; i < args.size(); ++i) {
         auto value = [&]() -> const std::string& {

@@ -15,9 +15,6 @@
 namespace zyzy {
 
 namespace {
-// While the speaker plays, waits move in steps of one beat of its player, so a wait for the
-// queue ends at the beat the old PC would have ended it on.
-constexpr double kBeatSeconds = 2048.0 / 1193180.0;
 constexpr std::size_t kRenderChunk = 4096;
 }  // namespace
 
@@ -43,6 +40,7 @@ void HeadlessBackend::connect(Display& display, Keyboard& keyboard, SoundPlayer&
     player_ = &player;
     if (soundLog_) {
         player.setEntryLog([this](double startSeconds, const SoundEntry& entry) {
+            if (!soundLog_) return;  // finished
             std::fprintf(soundLog_, "%.6f,%u,%u,%d\n", startSeconds, unsigned{entry.periods},
                          unsigned{entry.divisor}, entry.counted ? 1 : 0);
         });
@@ -55,7 +53,7 @@ void HeadlessBackend::waitUntil(double deadline, const std::function<bool()>& do
         // A condition may hang on the speaker, which moves on every beat; a plain wait can
         // jump straight to its deadline or to the next scripted event.
         double step = std::min(deadline, nextEventTime());
-        if (done) step = std::min(step, now_ + kBeatSeconds);
+        if (done) step = std::min(step, now_ + kSecondsPerBeat);
         advanceTo(std::isinf(step) ? options_.maxTime : step);
     }
     keyboard_->runPendingTraps();  // a trap's handler runs before the game's next step
@@ -110,12 +108,15 @@ void HeadlessBackend::apply(const ScriptEvent& event) {
 }
 
 void HeadlessBackend::writeShot(const std::string& name) {
-    std::string path = options_.shotsDir + "/" + name + ".png";
+    const std::string folder = options_.shotsDir.empty() ? "." : options_.shotsDir;
+    const std::string path = folder + "/" + name + ".png";
     const Display& display = *display_;
     if (display.mode() == DisplayMode::textMode) {
-        // The text screen the program started from: shown as a black 320x200 picture.
-        std::vector<std::uint8_t> black(320 * 200, 0);
-        writeIndexedPng(path, 320, 200, black.data(), display.palette().data(), 16);
+        // The text screen the program started from: shown as a black screen of the game's mode.
+        const ModeGeometry screen = geometryOf(DisplayMode::mode320x200);
+        std::vector<std::uint8_t> black(screen.width * screen.height, 0);
+        writeIndexedPng(path, screen.width, screen.height, black.data(), display.palette().data(),
+                        display.geometry().paletteSize);
         return;
     }
     writeIndexedPng(path, display.width(), display.height(), display.pixels().data(),

@@ -14,7 +14,7 @@
 namespace zyzy {
 
 struct HeadlessOptions {
-    std::string shotsDir = ".";
+    std::string shotsDir;      // where `shot NAME` writes NAME.png; empty: the current folder
     std::string soundLogPath;  // empty: no sound log
     std::string wavPath;       // empty: no WAV file
     double maxTime = 3600.0;   // virtual seconds before a run that never ends is stopped

@@ -10,7 +10,9 @@ namespace zyzy {
 
 namespace {
 constexpr int kPreferredRate = 48000;
-constexpr int kBufferFrames = 512;  // about 11 ms at 48 kHz
+// The player steps its beat as the sound card asks for samples, so a foreground sound ends on
+// a buffer boundary: 256 frames (about 5 ms at 48 kHz) keep that within a few milliseconds.
+constexpr int kBufferFrames = 256;
 constexpr auto kSilentStep = std::chrono::milliseconds(2);
 constexpr float kPercent = 100.0f;
 }  // namespace

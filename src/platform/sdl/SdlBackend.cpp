@@ -102,6 +102,7 @@ double SdlBackend::now() {
 
 void SdlBackend::chargePoll() {
     if (quit_) throw ProgramExit{0};
+    publish();  // a screen that draws and then polls shows what it drew
 }
 
 void SdlBackend::publish() {
@@ -186,6 +187,7 @@ int SdlBackend::run(const std::function<int()>& game) {
         if (auto press = keys.flush()) deliver(*press);
         present();
     }
+    requestQuit();  // if the window's events failed, the game must not wait on
     gameThread.join();
     return status;
 }

@@ -67,7 +67,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
-    SdlAudio audio_;  // after SDL_Init, before the player it feeds goes away
+    SdlAudio audio_;  // opens the sound card with its own SDL subsystem
 
     std::chrono::steady_clock::time_point start_;
     double timeOfDayAtStart_ = 0.0;
