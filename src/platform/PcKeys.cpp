@@ -250,11 +250,7 @@ KeyPress makeKeyPress(const PcKey& pcKey, const ShiftState& state) {
         press.scanCode = kScanScrollLock;
         press.extended = true;
     }
-    press.shift = state.shift;
-    press.ctrl = state.ctrl;
-    press.alt = state.alt;
-    press.numLock = state.numLock;
-    press.capsLock = state.capsLock;
+    static_cast<ShiftState&>(press) = state;
     press.text = biosCode(pcKey, state).text();
     return press;
 }

@@ -37,15 +37,6 @@ struct PcKey {
     BiosCode alt;
 };
 
-// The shift keys held and the lock keys on at the moment of a press.
-struct ShiftState {
-    bool shift = false;
-    bool ctrl = false;
-    bool alt = false;
-    bool numLock = false;
-    bool capsLock = false;
-};
-
 // Set-1 make codes the keyboard service and the backends refer to by name.
 inline constexpr std::uint8_t kScanPause = 0x45;       // E1 1D 45: Ctrl+Num Lock of 84 keys
 inline constexpr std::uint8_t kScanScrollLock = 0x46;  // Break: Ctrl+Scroll Lock, E0 on 101 keys

@@ -285,13 +285,9 @@ std::optional<KeyPress> SdlKeyTranslator::keyDown(const SDL_KeyboardEvent& event
     if (pcKey) {
         press = makeKeyPress(*pcKey, state);
     } else {  // a key the BIOS table lacks (the ISO 102nd key, Print Screen)
+        static_cast<ShiftState&>(press) = state;
         press.scanCode = code->scanCode;
         press.extended = code->extended;
-        press.shift = state.shift;
-        press.ctrl = state.ctrl;
-        press.alt = state.alt;
-        press.numLock = state.numLock;
-        press.capsLock = state.capsLock;
     }
 
     const SDL_Keycode keycode = event.keysym.sym;
