@@ -179,10 +179,10 @@ TEST_F(DisplayShapes, FloodFillCoversWholeScreensAndWindingRegions) {
 TEST_F(DisplayShapes, FloodFillMatchesAPlainSearchOnScatteredBorders) {
     std::mt19937 random(1225);
     std::bernoulli_distribution isBorder(0.35);
-    for (std::uint8_t& pixel : display.pixels()) pixel = isBorder(random) ? 4 : 0;
+    for (std::uint8_t& pixel : display.writablePixels()) pixel = isBorder(random) ? 4 : 0;
     std::vector<std::uint8_t> expected = display.pixels();
     const Point seed{161, 99};
-    display.pixels()[seed.y * 320 + seed.x] = 0;
+    display.writablePixels()[seed.y * 320 + seed.x] = 0;
     expected[seed.y * 320 + seed.x] = 0;
 
     std::deque<Point> queue{seed};  // the 4-neighbour region of the seed

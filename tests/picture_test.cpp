@@ -132,7 +132,7 @@ TEST_F(Picture, OnlyThe320x200ModeHasPictures) {
 }
 
 TEST_F(Picture, WritingAndLoadingAgainGivesTheSameScreen) {
-    display.pixels() = patternData(kFullScreenBytes);
+    display.setPixels(patternData(kFullScreenBytes));
     const fs::path path = folder / "santa.zy";
     writePicture(display, path.string());
     std::ifstream in(path, std::ios::binary);
@@ -156,7 +156,7 @@ TEST_F(Picture, AFailedWriteLeavesNoFile) {
 }
 
 TEST_F(Picture, CaptureInAnyCornerOrder) {
-    display.pixels() = patternData(kFullScreenBytes);
+    display.setPixels(patternData(kFullScreenBytes));
     const float corners[][4] = {{101, 101, 130, 115},
                                 {130, 115, 101, 101},
                                 {101, 115, 130, 101},
@@ -182,7 +182,7 @@ TEST_F(Picture, CaptureInAnyCornerOrder) {
 }
 
 TEST_F(Picture, CaptureLimits) {
-    display.pixels() = patternData(kFullScreenBytes);
+    display.setPixels(patternData(kFullScreenBytes));
     SpriteImage fits(17);  // 7 x 9 present: 4 + 63 = 67 bytes of 68
     captureSprite(display, 17, 13, 23, 21, fits);
     EXPECT_EQ(fits.width(), 7);

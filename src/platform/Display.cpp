@@ -40,6 +40,12 @@ ModeGeometry geometryOf(DisplayMode mode) {
     return kTextScreen;
 }
 
+void Display::setPixels(std::span<const std::uint8_t> pixels) {
+    if (pixels.size() != pixels_.size()) throw RuntimeError(kIllegalFunctionCall);
+    std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+    markChanged();
+}
+
 Display::Display() : geometry_(geometryOf(mode_)), palette_(defaultPalette(mode_)) {}
 
 int Display::toPixel(float value) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,7 +86,13 @@ public:
     int height() const { return geometry_.height; }
     // Row-major palette indices, width() * height() of them.
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-    std::vector<std::uint8_t>& pixels() { return pixels_; }
+    // Display memory to write into directly (pictures, sprites); counted as a change.
+    std::span<std::uint8_t> writablePixels() {
+        markChanged();
+        return pixels_;
+    }
+    // Replaces the whole screen; `pixels` must hold width() * height() indices.
+    void setPixels(std::span<const std::uint8_t> pixels);
     std::uint8_t pixelAt(int x, int y) const { return pixels_[y * geometry_.width + x]; }
     const Palette& palette() const { return palette_; }
     TextCursor textCursor() const { return cursor_; }

@@ -61,11 +61,10 @@ void loadPicture(Display& display, const std::string& fileName) {
     // Only display memory exists in this port: data for any other segment is read (a short
     // file still fails) and dropped. Bytes past the 64000 visible ones are not shown.
     if (segment == kDisplaySegment && received > 0) {
-        std::vector<std::uint8_t>& pixels = display.pixels();
+        std::span<std::uint8_t> pixels = display.writablePixels();
         for (std::size_t k = 0; k < received && offset + k < pixels.size(); ++k) {
             pixels[offset + k] = static_cast<std::uint8_t>(data[k]);
         }
-        display.markChanged();
     }
     if (received < length) throw RuntimeError(kBadFileMode);
 }
@@ -113,14 +112,13 @@ void drawSpriteXor(Display& display, float x, float y, const SpriteImage& sprite
         corner.y + height - 1 >= display.height()) {
         throw RuntimeError(kIllegalFunctionCall);
     }
-    std::vector<std::uint8_t>& pixels = display.pixels();
+    std::span<std::uint8_t> pixels = display.writablePixels();
     for (int j = 0; j < height; ++j) {
         for (int i = 0; i < width; ++i) {
             pixels[(corner.y + j) * display.width() + corner.x + i] ^= sprite.pixel(i, j);
         }
     }
     display.setLastPoint(corner);
-    display.markChanged();
 }
 
 void writePicture(const Display& display, const std::string& fileName) {

@@ -161,9 +161,9 @@ void fromPng(const std::string& in, const std::string& out, int ramp) {
     }
     Display display = paletteDisplay(ramp);
     if (image.indexed) {
-        display.pixels() = image.indices;
+        display.setPixels(image.indices);
     } else {
-        display.pixels() = matchColours(image, display);
+        display.setPixels(matchColours(image, display));
     }
     zyzy::writePicture(display, out);
 }
