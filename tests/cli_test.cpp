@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/headless/PngFile.h"
 
@@ -148,6 +151,27 @@ TEST_F(CommandLine, TheTuneToolLogsEveryNoteItPlays) {
     EXPECT_EQ(rows[14], "3,1193,1");
     EXPECT_EQ(run(kTune + " --headless --wav " + path("bad.wav") + " o7c"), 1);
     EXPECT_NE(errors_.find("Illegal function call"), std::string::npos) << errors_;
+}
+
+TEST_F(CommandLine, TheSoundCardPathPlaysAToneForItsFormulasLength) {
+    // SDL's disk driver writes what the sound card would play: 32-bit floats at 48 kHz.
+    // A tone of 18.2 clock ticks is round(22 * 18.2) = 400 counts, 600 periods of the
+    // player's beat: 600 * 2048 / 1193180 s, 1.02985 s.
+    const std::string raw = path("tone.raw");
+    ASSERT_EQ(run("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw + " SDL_DISKAUDIODELAY=0 " +
+                  kTune + " tone 1000 18.2"),
+              0)
+        << errors_;
+    const std::string bytes = bytesOf(raw);
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    auto sounding = [](float sample) { return sample != 0.0f; };
+    auto first = std::find_if(samples.begin(), samples.end(), sounding);
+    auto last = std::find_if(samples.rbegin(), samples.rend(), sounding);
+    ASSERT_NE(first, samples.end()) << "no sound came out";
+    const double seconds =
+        static_cast<double>(samples.rend() - last - (first - samples.begin())) / 48000;
+    EXPECT_NEAR(seconds, 600 * 2048.0 / 1193180.0, 1.0 / 1000);
 }
 
 }  // namespace zyzy
