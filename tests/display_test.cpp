@@ -16,10 +16,6 @@
 namespace zyzy {
 namespace {
 
-PaletteColour rgb(int red, int green, int blue) {
-    return 65536 * blue + 256 * green + red;
-}
-
 class Display320 : public ::testing::Test {
 protected:
     Display320() { display.setDisplayMode(DisplayMode::mode320x200); }
@@ -58,7 +54,7 @@ TEST(DisplayMode, ARealSwitchResetsEverything) {
     EXPECT_EQ(display.lastPoint(), (Point{160, 100}));
 
     display.fillBox(0, 0, 319, 199, 7);
-    display.setPaletteEntry(201, rgb(1, 2, 3));
+    display.setPaletteEntry(201, paletteColour(1, 2, 3));
     display.setTextColour(40);
     display.setTextCursor(5, 6);
     display.setDisplayMode(DisplayMode::mode640x480);
@@ -80,7 +76,7 @@ TEST(DisplayMode, ARealSwitchResetsEverything) {
 
 TEST_F(Display320, RequestingTheActiveModeChangesNothing) {
     display.fillBox(10, 10, 20, 20, 9);
-    display.setPaletteEntry(250, rgb(63, 0, 0));
+    display.setPaletteEntry(250, paletteColour(63, 0, 0));
     display.setTextColour(201);
     display.setTextCursor(3, 4);
     display.setPixel(7, 8, 1);
@@ -88,7 +84,7 @@ TEST_F(Display320, RequestingTheActiveModeChangesNothing) {
 
     display.setDisplayMode(DisplayMode::mode320x200);
     EXPECT_EQ(display.pixels(), before);
-    EXPECT_EQ(display.palette()[250], rgb(63, 0, 0));
+    EXPECT_EQ(display.palette()[250], paletteColour(63, 0, 0));
     EXPECT_EQ(display.textColour(), 201);
     EXPECT_EQ(display.textCursor(), (TextCursor{3, 4}));
     EXPECT_EQ(display.lastPoint(), (Point{7, 8}));
@@ -101,15 +97,20 @@ TEST(DisplayPalette, DefaultEntries) {
         PaletteColour colour;
     };
     const Case cases[] = {
-        {0, rgb(0, 0, 0)},      {1, rgb(0, 0, 42)},     {6, rgb(42, 21, 0)},
-        {8, rgb(21, 21, 21)},   {14, rgb(63, 63, 21)},  {15, rgb(63, 63, 63)},
-        {16, rgb(0, 0, 0)},     {23, rgb(24, 24, 24)},  {27, rgb(40, 40, 40)},
-        {31, rgb(63, 63, 63)},  {32, rgb(0, 0, 63)},    {36, rgb(63, 0, 63)},
-        {40, rgb(63, 0, 0)},    {43, rgb(63, 47, 0)},   {48, rgb(0, 63, 0)},
-        {55, rgb(0, 16, 63)},   {56, rgb(31, 31, 63)},  {64, rgb(63, 31, 31)},
-        {104, rgb(0, 0, 28)},   {151, rgb(14, 17, 28)}, {176, rgb(0, 0, 16)},
-        {200, rgb(8, 8, 16)},   {209, rgb(16, 10, 8)},  {224, rgb(11, 11, 16)},
-        {247, rgb(11, 12, 16)}, {248, rgb(0, 0, 0)},    {255, rgb(0, 0, 0)},
+        {0, paletteColour(0, 0, 0)},      {1, paletteColour(0, 0, 42)},
+        {6, paletteColour(42, 21, 0)},    {8, paletteColour(21, 21, 21)},
+        {14, paletteColour(63, 63, 21)},  {15, paletteColour(63, 63, 63)},
+        {16, paletteColour(0, 0, 0)},     {23, paletteColour(24, 24, 24)},
+        {27, paletteColour(40, 40, 40)},  {31, paletteColour(63, 63, 63)},
+        {32, paletteColour(0, 0, 63)},    {36, paletteColour(63, 0, 63)},
+        {40, paletteColour(63, 0, 0)},    {43, paletteColour(63, 47, 0)},
+        {48, paletteColour(0, 63, 0)},    {55, paletteColour(0, 16, 63)},
+        {56, paletteColour(31, 31, 63)},  {64, paletteColour(63, 31, 31)},
+        {104, paletteColour(0, 0, 28)},   {151, paletteColour(14, 17, 28)},
+        {176, paletteColour(0, 0, 16)},   {200, paletteColour(8, 8, 16)},
+        {209, paletteColour(16, 10, 8)},  {224, paletteColour(11, 11, 16)},
+        {247, paletteColour(11, 12, 16)}, {248, paletteColour(0, 0, 0)},
+        {255, paletteColour(0, 0, 0)},
     };
     for (const Case& c : cases) EXPECT_EQ(vga[c.entry], c.colour) << "entry " << c.entry;
 
@@ -121,14 +122,14 @@ TEST(DisplayPalette, DefaultEntries) {
 
 TEST_F(Display320, ClearScreenKeepsThePalette) {
     display.fillBox(0, 0, 319, 199, 12);
-    display.setPaletteEntry(27, rgb(5, 5, 5));
+    display.setPaletteEntry(27, paletteColour(5, 5, 5));
     display.setTextCursor(10, 10);
     display.setPixel(3, 3, 1);
     display.clearScreen();
     EXPECT_TRUE(litPixels().empty());
     EXPECT_EQ(display.textCursor(), (TextCursor{1, 1}));
     EXPECT_EQ(display.lastPoint(), (Point{160, 100}));
-    EXPECT_EQ(display.palette()[27], rgb(5, 5, 5));
+    EXPECT_EQ(display.palette()[27], paletteColour(5, 5, 5));
 }
 
 TEST(DisplayLimits, TextCursorAndColour) {
@@ -155,23 +156,26 @@ TEST(DisplayLimits, TextCursorAndColour) {
 
 TEST_F(Display320, PaletteEntriesAndTheirLimits) {
     const std::uint64_t before = display.changeCount();
-    display.setPaletteEntry(257, rgb(63, 63, 63));  // modulo 256: entry 1
-    EXPECT_EQ(display.palette()[1], rgb(63, 63, 63));
+    display.setPaletteEntry(257, paletteColour(63, 63, 63));  // modulo 256: entry 1
+    EXPECT_EQ(display.palette()[1], paletteColour(63, 63, 63));
     EXPECT_GT(display.changeCount(), before);
-    display.setPaletteEntry(-1, rgb(1, 1, 1));  // modulo 256: entry 255
-    EXPECT_EQ(display.palette()[255], rgb(1, 1, 1));
+    display.setPaletteEntry(-1, paletteColour(1, 1, 1));  // modulo 256: entry 255
+    EXPECT_EQ(display.palette()[255], paletteColour(1, 1, 1));
     display.setPaletteEntry(1, kKeepEntry);
-    EXPECT_EQ(display.palette()[1], rgb(63, 63, 63));
-    for (PaletteColour bad : {rgb(64, 0, 0), rgb(0, 64, 0), rgb(0, 0, 64), PaletteColour{-2}}) {
+    EXPECT_EQ(display.palette()[1], paletteColour(63, 63, 63));
+    for (PaletteColour bad : {paletteColour(64, 0, 0), paletteColour(0, 64, 0),
+                              paletteColour(0, 0, 64), PaletteColour{-2}}) {
         expectRaises(kIllegalFunctionCall, [&] { display.setPaletteEntry(3, bad); });
     }
     EXPECT_EQ(display.palette()[3], defaultPalette(DisplayMode::mode320x200)[3]);
 
     display.setDisplayMode(DisplayMode::mode640x480);
-    display.setPaletteEntry(15, rgb(0, 0, 0));
+    display.setPaletteEntry(15, paletteColour(0, 0, 0));
     EXPECT_EQ(display.palette()[15], 0);
-    expectRaises(kIllegalFunctionCall, [&] { display.setPaletteEntry(16, rgb(1, 1, 1)); });
-    expectRaises(kIllegalFunctionCall, [&] { display.setPaletteEntry(-1, rgb(1, 1, 1)); });
+    expectRaises(kIllegalFunctionCall,
+                 [&] { display.setPaletteEntry(16, paletteColour(1, 1, 1)); });
+    expectRaises(kIllegalFunctionCall,
+                 [&] { display.setPaletteEntry(-1, paletteColour(1, 1, 1)); });
 }
 
 TEST_F(Display320, CoordinatesRoundHalvesToEven) {

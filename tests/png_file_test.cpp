@@ -18,10 +18,6 @@ namespace fs = std::filesystem;
 
 using Rgb = std::array<std::uint8_t, 3>;
 
-PaletteColour dacColour(int red, int green, int blue) {
-    return 65536 * blue + 256 * green + red;
-}
-
 std::vector<char> fileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -89,8 +85,8 @@ protected:
 
 TEST_F(PngFile, KeepsIndicesAndWidensTheDacPalette) {
     // Channel values 0, 1, 31, 32, 42, 63 become 0, 4, 125, 130, 170, 255.
-    const std::vector<PaletteColour> palette = {dacColour(63, 0, 42), dacColour(1, 31, 32),
-                                                dacColour(0, 0, 0), dacColour(63, 63, 63)};
+    const std::vector<PaletteColour> palette = {paletteColour(63, 0, 42), paletteColour(1, 31, 32),
+                                                paletteColour(0, 0, 0), paletteColour(63, 63, 63)};
     const std::vector<std::uint8_t> pixels = {0, 1, 2, 3, 3, 2, 1, 0, 1, 1, 0, 3};
     const fs::path path = dir_ / "shot.png";
     writeIndexedPng(path, 4, 3, pixels.data(), palette.data(), 4);
@@ -110,7 +106,7 @@ TEST_F(PngFile, WritesTheSameBytesEveryTimeWithoutATimeStamp) {
     std::vector<std::uint8_t> pixels(320 * 200);
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
     std::vector<PaletteColour> palette(256);
-    for (int i = 0; i < 256; ++i) palette[i] = dacColour(i % 64, (i / 4) % 64, 63 - i % 64);
+    for (int i = 0; i < 256; ++i) palette[i] = paletteColour(i % 64, (i / 4) % 64, 63 - i % 64);
     writeIndexedPng(dir_ / "a.png", 320, 200, pixels.data(), palette.data(), 256);
     writeIndexedPng(dir_ / "b.png", 320, 200, pixels.data(), palette.data(), 256);
 
@@ -230,7 +226,7 @@ TEST_F(PngFile, ReadsOtherLayoutsAsEightBitRgb) {
 TEST_F(PngFile, DamagedFilesThrowWithTheReason) {
     std::vector<std::uint8_t> pixels(64 * 16);
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i % 13);
-    const std::vector<PaletteColour> palette(16, dacColour(1, 2, 3));
+    const std::vector<PaletteColour> palette(16, paletteColour(1, 2, 3));
     writeIndexedPng(dir_ / "whole.png", 64, 16, pixels.data(), palette.data(), 16);
     const std::vector<char> whole = fileBytes(dir_ / "whole.png");
 

@@ -16,24 +16,19 @@ inline constexpr int kEmberRampStep = 2;
 inline constexpr int kEmberRedOffset = 15;
 inline constexpr int kEmberGreenOffset = -5;
 
-// A palette value as the display service takes it: 65536 * blue + 256 * green + red.
-constexpr PaletteColour rampColour(int red, int green, int blue) {
-    return 65536 * blue + 256 * green + red;
-}
-
 // Sets the ramp of `level` (1 or 2); other levels have none and leave the palette alone.
 inline void applyLevelRamp(Display& display, int level) {
     if (level == 1) {
         int green = 0;
         for (int entry = kGreenRampTop; entry >= kGreenRampBottom; --entry) {
             green += kGreenRampStep;
-            display.setPaletteEntry(entry, rampColour(0, green, 0));
+            display.setPaletteEntry(entry, paletteColour(0, green, 0));
         }
     } else if (level == 2) {
         int value = kEmberRampStart;
         for (int entry = kEmberRampTop; entry >= kEmberRampBottom; --entry) {
             display.setPaletteEntry(
-                entry, rampColour(value + kEmberRedOffset, value + kEmberGreenOffset, 0));
+                entry, paletteColour(value + kEmberRedOffset, value + kEmberGreenOffset, 0));
             value += kEmberRampStep;
         }
     }

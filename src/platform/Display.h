@@ -51,6 +51,11 @@ struct ModeGeometry {
 };
 ModeGeometry geometryOf(DisplayMode mode);
 
+// The palette value of a colour with 6-bit channels: 65536 * blue + 256 * green + red.
+constexpr PaletteColour paletteColour(int red, int green, int blue) {
+    return 65536 * blue + 256 * green + red;
+}
+
 // A palette colour as the DAC put it out, each 6-bit channel widened to 8 bits as
 // c * 255 / 63, rounded: red, green, blue.
 std::array<std::uint8_t, 3> toRgb8(PaletteColour colour);

@@ -14,16 +14,14 @@ constexpr int kWheelStart = 32;
 constexpr int kWheelEntries = 24;
 constexpr int kBlackStart = 248;
 
-constexpr PaletteColour rgb(int red, int green, int blue) {
-    return 65536 * blue + 256 * green + red;
-}
-
 // The 16 colours of the EGA/VGA attribute set, (red, green, blue) 0..63.
 constexpr std::array<PaletteColour, kBaseColours> kBase = {
-    rgb(0, 0, 0),    rgb(0, 0, 42),   rgb(0, 42, 0),   rgb(0, 42, 42),
-    rgb(42, 0, 0),   rgb(42, 0, 42),  rgb(42, 21, 0),  rgb(42, 42, 42),
-    rgb(21, 21, 21), rgb(21, 21, 63), rgb(21, 63, 21), rgb(21, 63, 63),
-    rgb(63, 21, 21), rgb(63, 21, 63), rgb(63, 63, 21), rgb(63, 63, 63),
+    paletteColour(0, 0, 0),    paletteColour(0, 0, 42),   paletteColour(0, 42, 0),
+    paletteColour(0, 42, 42),  paletteColour(42, 0, 0),   paletteColour(42, 0, 42),
+    paletteColour(42, 21, 0),  paletteColour(42, 42, 42), paletteColour(21, 21, 21),
+    paletteColour(21, 21, 63), paletteColour(21, 63, 21), paletteColour(21, 63, 63),
+    paletteColour(63, 21, 21), paletteColour(63, 21, 63), paletteColour(63, 63, 21),
+    paletteColour(63, 63, 63),
 };
 
 constexpr std::array<int, 16> kGreyLevels = {0,  5,  8,  11, 14, 17, 20, 24,
@@ -58,15 +56,16 @@ Palette makePalette256() {
     for (int i = 0; i < kBaseColours; ++i) palette[i] = kBase[i];
     for (int i = 0; i < static_cast<int>(kGreyLevels.size()); ++i) {
         const int level = kGreyLevels[i];
-        palette[kGreyStart + i] = rgb(level, level, level);
+        palette[kGreyStart + i] = paletteColour(level, level, level);
     }
     int entry = kWheelStart;
     for (const auto& levels : kWheels) {
         for (const WheelStep& step : kWheelSteps) {
-            palette[entry++] = rgb(levels[step.red], levels[step.green], levels[step.blue]);
+            palette[entry++] =
+                paletteColour(levels[step.red], levels[step.green], levels[step.blue]);
         }
     }
-    for (int i = kBlackStart; i < kPaletteCapacity; ++i) palette[i] = rgb(0, 0, 0);
+    for (int i = kBlackStart; i < kPaletteCapacity; ++i) palette[i] = paletteColour(0, 0, 0);
     return palette;
 }
 
