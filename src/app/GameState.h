@@ -38,6 +38,16 @@ struct GameState {
 // calls the next screen itself, so the chain of hand-overs never nests.
 enum class Screen {
     mainMenu,
+    setupScreen,
+    instructionsScreen,
+    quitScreen,
+    highScoreScreen,
+    routeInterlude,
+    levelIntro,
+    flightLoop,
+    levelEnd,
+    gameOver,
+    nameEntry,
     programEnd,
 };
 

@@ -4,10 +4,20 @@
 #include <cstdio>
 
 #include "app/GameState.h"
+#include "app/InstructionsScreen.h"
 #include "app/MainMenu.h"
+#include "app/QuitScreen.h"
+#include "app/SetupScreen.h"
 #include "app/StartUp.h"
+#include "game/FlightLoop.h"
+#include "game/GameOver.h"
+#include "game/LevelEnd.h"
+#include "game/LevelIntro.h"
+#include "game/RouteInterlude.h"
 #include "platform/Machine.h"
 #include "platform/RuntimeError.h"
+#include "scores/HighScoreScreen.h"
+#include "scores/NameEntry.h"
 
 namespace zyzy {
 
@@ -22,6 +32,26 @@ ScreenFunction screenFunction(Screen screen) {
     switch (screen) {
         case Screen::mainMenu:
             return mainMenu;
+        case Screen::setupScreen:
+            return setupScreen;
+        case Screen::instructionsScreen:
+            return instructionsScreen;
+        case Screen::quitScreen:
+            return quitScreen;
+        case Screen::highScoreScreen:
+            return highScoreScreen;
+        case Screen::routeInterlude:
+            return routeInterlude;
+        case Screen::levelIntro:
+            return levelIntro;
+        case Screen::flightLoop:
+            return flightLoop;
+        case Screen::levelEnd:
+            return levelEnd;
+        case Screen::gameOver:
+            return gameOver;
+        case Screen::nameEntry:
+            return nameEntry;
         case Screen::programEnd:
             break;
     }
