@@ -12,6 +12,14 @@ namespace zyzy {
 
 struct Machine;
 
+// The speed and the setup slider's marker position that belong together: start-up sets them,
+// and every way out of a game back to the menu sets them again.
+inline constexpr float kDefaultSpeed = 500;
+inline constexpr float kDefaultSantaX = 160;
+
+inline const std::string kSoundOn = "ON";
+inline const std::string kSoundOff = "OFF";
+
 // Every value that outlives a screen. Zero and empty at load; start-up sets four defaults.
 struct GameState {
     std::array<float, 5> itemColour{};  // palette entry of each menu row's text
@@ -33,6 +41,16 @@ struct GameState {
     SpriteImage santaLeft{kSantaLeftRect.bufferCells};
     SpriteImage presentSprite{kPresentRect.bufferCells};
 };
+
+// Every tune, click and tone of the game sounds only when the switch reads exactly "ON".
+inline bool soundIsOn(const GameState& game) {
+    return game.soundSetting == kSoundOn;
+}
+
+inline void restoreDefaultSpeed(GameState& game) {
+    game.speed = kDefaultSpeed;
+    game.santaX = kDefaultSantaX;
+}
 
 // The screens. Each screen function runs until it is done and returns the next one; nothing
 // calls the next screen itself, so the chain of hand-overs never nests.

@@ -39,9 +39,6 @@ constexpr std::array<BreakKeyTrap, 9> kBreakKeyTraps{{
 }};
 
 constexpr float kStartLevel = 1;
-constexpr float kStartSantaX = 160;
-constexpr float kStartSpeed = 500;
-constexpr const char* kSoundOn = "ON";
 
 void captureSprite(Machine& pc, const SpriteRect& rect, SpriteImage& sprite) {
     captureSprite(pc.display, rect.x1, rect.y1, rect.x2, rect.y2, sprite);
@@ -68,9 +65,9 @@ Screen startUp(Machine& pc, GameState& game) {
     pc.display.clearScreen();
     titleSequence(pc, game);
     game.level = kStartLevel;
-    game.santaX = kStartSantaX;
+    game.santaX = kDefaultSantaX;
     game.soundSetting = kSoundOn;
-    game.speed = kStartSpeed;
+    game.speed = kDefaultSpeed;
     return Screen::mainMenu;
 }
 
