@@ -1,0 +1,23 @@
+// The game opens its files by their bare names in the folder of the program; tests that load
+// them run there.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace zyzy {
+
+class InGameFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(ZYZY_BIN_DIR);
+    }
+    void TearDown() override { std::filesystem::current_path(previous_); }
+
+private:
+    std::filesystem::path previous_;
+};
+
+}  // namespace zyzy
