@@ -11,6 +11,13 @@
 namespace zyzy {
 
 namespace {
+// Where a new present starts: under the sleigh, 10 pixels right of its left edge.
+constexpr float kPresentOffsetX = 10;
+constexpr float kPresentStartY = 45;
+constexpr float kPresentFall = 2;  // pixels down per frame
+constexpr float kMissBelow = 182;  // a present lower than this is lost
+constexpr float kHitBonusSeconds = 1;
+constexpr float kMissPenaltySeconds = 2;
 constexpr float kFallPhaseStep = 0.5f;
 constexpr float kSwayPhaseOffset = -5;  // the sway is cos(fallPhase - 5)
 constexpr float kWindDivisor = 20;      // a wind of w drifts w / 20 pixels a frame

@@ -9,13 +9,7 @@
 
 namespace zyzy {
 
-// Where a new present starts: under the sleigh, 10 pixels right of its left edge.
-inline constexpr float kPresentOffsetX = 10;
-inline constexpr float kPresentStartY = 45;
-inline constexpr float kPresentFall = 2;  // pixels down per frame
-inline constexpr float kMissBelow = 182;  // a present lower than this is lost
-inline constexpr float kHitBonusSeconds = 1;
-inline constexpr float kMissPenaltySeconds = 2;
+// Played in the background as a present leaves the sleigh.
 inline constexpr const char* kDropTune = "o3mbt240l45cbagfed";
 
 // At most one present is in the air; a fresh state (at every level start) has none.
