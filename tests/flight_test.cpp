@@ -270,10 +270,10 @@ TEST_F(Flight, APresentStartsUnderTheSleighAndSwaysTheWayItFlew) {
     // sway has carried it about 4 pixels against the sleigh's flight (cos(0.5 k - 5) summed).
     struct Case {
         int dropFrame;
-        float santaX;  // in the frame of the drop
-        int x;
+        int santaX;  // in the frame of the drop
+        int sway;
     };
-    for (const Case& c : {Case{10, 70, 70 + 10 - 4}, Case{150, 214, 214 + 10 + 4}}) {
+    for (const Case& c : {Case{10, 70, -4}, Case{150, 214, +4}}) {
         LevelRun run(kCalm + at(pressFor(c.dropFrame), "key Space") +
                          at(during(c.dropFrame + 6), "shot falling") +
                          at(during(c.dropFrame + 7), "key Esc"),
@@ -282,7 +282,8 @@ TEST_F(Flight, APresentStartsUnderTheSleighAndSwaysTheWayItFlew) {
         const auto drawn = drawnOver(run.shot("falling"), 1);
         const auto places = placesOf(drawn, run.game.presentSprite);
         ASSERT_EQ(places.size(), 1u) << "drop in frame " << c.dropFrame;
-        EXPECT_EQ(places[0], (Point{c.x, 57})) << "drop in frame " << c.dropFrame;
+        EXPECT_EQ(places[0], (Point{c.santaX + 10 + c.sway, 57}))
+            << "drop in frame " << c.dropFrame;
         EXPECT_EQ(inkOf(drawn), inkOf(run.game.presentSprite) + inkOf(sleighOf(run.game)));
     }
 }
