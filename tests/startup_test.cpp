@@ -8,30 +8,14 @@
 #include <string>
 
 #include "HeadlessPc.h"
+#include "InGameFolder.h"
 #include "app/PaceDelay.h"
 #include "app/Program.h"
 #include "platform/RuntimeError.h"
 
 namespace zyzy {
 
-namespace {
-
-// Start-up opens the game's files by their bare names in the folder of the program.
-class InGameFolder : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(ZYZY_BIN_DIR);
-    }
-    void TearDown() override { std::filesystem::current_path(previous_); }
-
-private:
-    std::filesystem::path previous_;
-};
-
 using StartUp = InGameFolder;
-
-}  // namespace
 
 TEST_F(StartUp, SetsTheDefaultsAndCutsOutTheSprites) {
     HeadlessPc run;
