@@ -92,11 +92,12 @@ def read_png_indexed(path):
 def check_picture(env, bin_dir, work_dir, disp, window_id):
     script = os.path.join(work_dir, "still.script")
     with open(script, "w") as f:
-        f.write("at 30 shot still\nat 30.1 end\n")
+        f.write("at 0.5 key Esc\nat 30 shot still\nat 30.1 end\n")
     subprocess.run([os.path.join(bin_dir, "zyzy"), "--headless", "--script", script,
                     "--shots", work_dir], check=True, env=env)
     width, height, rows, palette = read_png_indexed(os.path.join(work_dir, "still.png"))
-    lit = [(x, y) for y in range(height) for x in range(width) if rows[y][x] != 0]
+    # The menu's highlighted row (palette entry 201) pulses: its colour depends on the moment.
+    lit = [(x, y) for y in range(height) for x in range(width) if rows[y][x] not in (0, 201)]
     assert lit, "the headless picture is all black"
     samples = lit[:: max(1, len(lit) // 40)] + [(0, 0), (319, 199), (5, 190)]
     for x, y in samples:
