@@ -1,6 +1,7 @@
 // Scripted headless runs through the command line, as a user or CI runs them: screenshots,
 // sound logs, exit statuses, and the same bytes on every run.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,10 @@ const std::string kTune = std::string(ZYZY_BIN_DIR) + "/zyzy-tune";
 class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("zyzy-cli-" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // The process id keeps test runs of several builds at once apart.
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder_ =
+            fs::temp_directory_path() / ("zyzy-cli-" + test + "-" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
