@@ -146,7 +146,10 @@ def main():
     try:
         game = subprocess.Popen([os.path.join(bin_dir, "zyzy"), "--scale", str(SCALE)], env=env)
         window_id = find_window(env, "ZY ZY ZY")
-        time.sleep(3)  # start-up runs, then the game waits for the player
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "key", "--window", str(window_id), "Escape"], env=env,
+                       check=True)
+        time.sleep(2.5)  # the title ends at Esc, then the menu waits for the player
         disp = display.Display(name)
         check_picture(env, bin_dir, work_dir, disp, window_id)
         close_window(window_id, env)
