@@ -16,22 +16,9 @@ import zlib
 from Xlib import X, display
 
 from close_window import close_window
+from xvfb import start_own_xvfb
 
 SCALE = 2  # the window is 640x480: 320x200 pixels shown at 4:3
-
-
-def start_xvfb():
-    for number in range(90, 140):
-        if os.path.exists(f"/tmp/.X{number}-lock"):
-            continue
-        server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                return server, f":{number}"
-            time.sleep(0.05)
-        server.kill()
-    raise RuntimeError("no Xvfb display could be started")
 
 
 def find_window(env, title, timeout=15.0):
@@ -139,7 +126,7 @@ def check_keys(env, tools_dir):
 def main():
     bin_dir, tools_dir, work_dir = sys.argv[1:4]
     os.makedirs(work_dir, exist_ok=True)
-    server, name = start_xvfb()
+    server, name = start_own_xvfb()
     # In the sanitizer build, the X and D-Bus client libraries that SDL loads keep memory to
     # the end of the process, which the leak checker would report as the game's.
     env = dict(os.environ, DISPLAY=name, SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0")
@@ -163,7 +150,8 @@ def main():
         print("window: SIGINT and SIGTERM ended the game")
         check_keys(env, tools_dir)
     finally:
-        server.kill()
+        server.terminate()  # a killed server would leave its lock file behind
+        server.wait()
     print("1 passed, 0 failed")
 
 
