@@ -1,5 +1,5 @@
-// The game opens its files by their bare names in the folder of the program; tests that load
-// them run there.
+// Start-up opens the game's files by their bare names in the folder of the program: tests that
+// run it stand in that folder.
 #pragma once
 
 #include <gtest/gtest.h>

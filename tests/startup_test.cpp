@@ -15,11 +15,7 @@
 
 namespace zyzy {
 
-namespace {
-
 using StartUp = InGameFolder;
-
-}  // namespace
 
 TEST_F(StartUp, SetsTheDefaultsAndCutsOutTheSprites) {
     HeadlessPc run;
@@ -38,9 +34,11 @@ TEST_F(StartUp, SetsTheDefaultsAndCutsOutTheSprites) {
     EXPECT_EQ(game.santaLeft.height(), 16);
     EXPECT_EQ(game.presentSprite.width(), 7);
     EXPECT_EQ(game.presentSprite.height(), 9);
-    // The sheet was shown only between loading and clearing.
+    // The sheet was shown only between loading and clearing: the title's dim logo is left.
     EXPECT_EQ(run.pc.display.mode(), DisplayMode::mode320x200);
-    for (std::uint8_t pixel : run.pc.display.pixels()) ASSERT_EQ(pixel, 0);
+    for (std::uint8_t pixel : run.pc.display.pixels()) {
+        ASSERT_TRUE(pixel == 0 || pixel == 250 || pixel == 251) << int{pixel};
+    }
 }
 
 TEST(StartUpTraps, EachBreakKeyOfTheTableHasItsSlot) {
