@@ -20,7 +20,8 @@ from Xlib import X, display
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from close_window import close_window  # noqa: E402
-from window_test import find_window, start_xvfb  # noqa: E402
+from window_test import find_window  # noqa: E402
+from xvfb import start_own_xvfb  # noqa: E402
 
 SCALE = 2                    # a 640x480 window: each game pixel is 2 wide and 2.4 high
 ROW_SCALE = SCALE * 240 / 200
@@ -119,7 +120,7 @@ def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
     measure = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
     game_path = os.path.join(build, "bin", "zyzy")
-    server, name = start_xvfb()
+    server, name = start_own_xvfb()
     env = dict(os.environ, DISPLAY=name, SDL_AUDIODRIVER="dummy")
     game = None
     try:
@@ -168,7 +169,8 @@ def main():
                 game.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 game.kill()
-        server.kill()
+        server.terminate()
+        server.wait()
 
 
 if __name__ == "__main__":
