@@ -56,14 +56,15 @@ struct GameOnPc {
 
     // Lets the player play out whatever is still queued.
     void playOut() {
-        run.backend.waitUntil(kForever, [this] { return run.pc.player.idle(); });
+        backend.waitUntil(kForever, [this] { return run.pc.player.idle(); });
     }
 
     PngImage shot(const std::string& name) const { return readPng(shotsDir + "/" + name + ".png"); }
 
-    double now() { return run.backend.now(); }
+    double now() { return backend.now(); }
 
     HeadlessPc run;
+    HeadlessBackend& backend = run.backend;
     Machine& pc = run.pc;
     GameState game;
     std::vector<StartedSound> sounds;
