@@ -104,38 +104,54 @@ TEST_F(RouteInterlude, ShowsTheEarlierLegsAtOnceAndDrawsTheNewestSlowly) {
     }
 }
 
-TEST_F(RouteInterlude, TheSlowLegPlotsADotEveryTickOrTwoAtAnyHourAndPastMidnight) {
+// A slow leg's dot follows the one before at the first tick whose reading is 0.055 s past the
+// reading at that dot, or once midnight has set the clock back. In the evening a float reading
+// steps by 1/128 s, which a float sum would shortcut; at 23:59:58 the leg runs past midnight.
+TEST_F(RouteInterlude, TheSlowLegPlotsADotWhenTheClockHasMovedOnAtAnyHourAndPastMidnight) {
     struct Case {
         const char* clock;
         double seconds;
     };
-    // In the evening a float steps by 1/128 s; at 23:59:58 the leg runs past midnight.
     for (Case c :
          {Case{"12:00:00.00", 43200}, Case{"20:00:00.00", 72000}, Case{"23:59:58.00", 86398}}) {
         SCOPED_TRACE(c.clock);
-        std::string script = std::string("clock ") + c.clock + "\n";
-        std::vector<double> times;
-        for (double t = 1.0; t < 3.5; t += 0.2) {
-            times.push_back(t);
-            script += "at " + std::to_string(t) + " shot at" + std::to_string(times.size()) + "\n";
+        const std::string clockLine = std::string("clock ") + c.clock + "\n";
+        // Virtual time of a tick counted from the interlude's start, and the clock's reading in it.
+        const double startTick = std::floor(c.seconds / kTickSeconds);
+        auto tickTime = [&](double tick) { return (startTick + tick) * kTickSeconds - c.seconds; };
+        auto readingIn = [&](double tick) {
+            HeadlessPc clock(clockLine);
+            clock.backend.waitUntil(tickTime(tick) + kTickSeconds / 2);
+            return static_cast<double>(clock.pc.clock.clockSeconds());
+        };
+        // The first dot comes when the pause of 18 ticks ends.
+        std::vector<double> dotTicks{18};
+        while (dotTicks.size() < 28) {
+            const double from = readingIn(dotTicks.back());
+            double tick = dotTicks.back() + 1;
+            for (double reading = readingIn(tick); reading < from + 0.055 && reading >= from;
+                 reading = readingIn(++tick)) {
+            }
+            dotTicks.push_back(tick);
+        }
+
+        // Shots in the middle of every other tick, up to the earliest the map could be cleared.
+        std::string script = clockLine;
+        std::vector<double> shotTicks;
+        for (double tick = 18; tick < 18 + 28 + 18; tick += 2) {
+            shotTicks.push_back(tick);
+            script += "at " + std::to_string(tickTime(tick) + kTickSeconds / 2) + " shot tick" +
+                      std::to_string(static_cast<int>(tick)) + "\n";
         }
         GameOnPc run(script, shots());
         ASSERT_EQ(routeInterlude(run.pc, run.game), Screen::levelIntro);
         EXPECT_EQ(run.game.trailX, routeOf(1).x);
-
-        // The first pause of a second ends 18 ticks after the tick the interlude began in; then
-        // a dot is plotted, and the next one a tick or two later.
-        const double startTick = std::floor(c.seconds / kTickSeconds);
-        const double firstDot = (startTick + 18) * kTickSeconds - c.seconds;
-        double before = 0;
-        for (std::size_t i = 0; i < times.size(); ++i) {
-            const double since = times[i] - firstDot;
-            const auto dots =
-                static_cast<double>(dotsOn(run.shot("at" + std::to_string(i + 1))).size());
-            EXPECT_GE(dots, before);
-            EXPECT_GE(dots, std::min(28.0, std::floor(since / (2 * kTickSeconds)) + 1)) << times[i];
-            EXPECT_LE(dots, std::floor(since / kTickSeconds) + 1) << times[i];
-            before = dots;
+        for (double tick : shotTicks) {
+            const auto expected = static_cast<std::size_t>(std::count_if(
+                dotTicks.begin(), dotTicks.end(), [&](double t) { return t <= tick; }));
+            EXPECT_EQ(dotsOn(run.shot("tick" + std::to_string(static_cast<int>(tick)))).size(),
+                      expected)
+                << "tick " << tick;
         }
     }
 }
