@@ -28,8 +28,10 @@ constexpr std::array<const char*, 3> kLaterFanfare{
 
 constexpr std::int32_t kPauseSeconds = 2;
 
-// Each row of the wipe waits for a silence of 0.4 ticks (about 22 ms) before its line. The
-// rows run one past the screen: the line service clips the last one.
+// Each row of the wipe first sounds a silence of 0.4 ticks (about 22 ms), which holds the game
+// until the silence before has nearly played: that paces the wipe. The rows run one past the
+// screen; the line service clips the last one.
+constexpr long kSilence = 0;  // the frequency of a silent tone
 constexpr int kWipeFirstRow = 0;
 constexpr int kWipeLastRow = 200;
 constexpr float kWipeLineEnd = 320;
@@ -45,7 +47,7 @@ std::span<const char* const> fanfareOf(float level) {
 
 void wipeScreen(Machine& pc) {
     for (int row = kWipeFirstRow; row <= kWipeLastRow; ++row) {
-        pc.speaker.playTone(0, kWipeRowTicks);
+        pc.speaker.playTone(kSilence, kWipeRowTicks);
         pc.display.drawLine(0, row, kWipeLineEnd, row, kWipeColour);
     }
 }

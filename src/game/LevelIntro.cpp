@@ -35,6 +35,7 @@ constexpr float kFallEndY = 155;
 constexpr float kFallStepX = -1.3f;
 constexpr float kFallToneTop = 500;  // Hz; minus santaY
 constexpr float kSceneToneTicks = 0.1f;
+constexpr long kSilence = 0;  // the frequency of a silent tone
 
 // Where it lands: a small black disc on the ground.
 constexpr float kMarkX = 117;
@@ -66,7 +67,8 @@ void dropPresent(Machine& pc, GameState& game) {
     game.santaX = kFallStartX;
     for (game.santaY = kFallStartY; game.santaY <= kFallEndY; game.santaY = game.santaY + 1) {
         drawSpriteXor(pc.display, game.santaX, game.santaY, game.presentSprite);
-        const long frequency = soundIsOn(game) ? roundHalfEven(kFallToneTop - game.santaY) : 0;
+        const long frequency =
+            soundIsOn(game) ? roundHalfEven(kFallToneTop - game.santaY) : kSilence;
         pc.speaker.playTone(frequency, kSceneToneTicks);
         drawSpriteXor(pc.display, game.santaX, game.santaY, game.presentSprite);
         game.santaX = game.santaX + kFallStepX;
