@@ -17,6 +17,8 @@ inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
 inline constexpr const char* kDiskFull = "Disk full";
 inline constexpr const char* kPermissionDenied = "Permission denied";
 inline constexpr const char* kPathFileAccessError = "Path/File access error";
+// Ctrl+C during keyboard input: printed where the cursor stands, not on a line of its own.
+inline constexpr const char* kBreak = "*Break*";
 
 class RuntimeError : public std::runtime_error {
 public:
