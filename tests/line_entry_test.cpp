@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "HeadlessPc.h"
 #include "ScreenText.h"
+#include "TypedKeys.h"
 #include "app/Program.h"
 #include "platform/MusicString.h"
 #include "platform/RuntimeError.h"
@@ -24,18 +24,6 @@ constexpr int kRow = 12;
 constexpr int kColumn = 17;
 constexpr int kInk = 27;
 const std::uint16_t kBellDivisor = toneDivisor(896);
-
-// A script from steps: a quoted step is typed, any other is one key, a tenth of a second apart.
-std::string scriptOf(const std::vector<std::string>& steps) {
-    std::ostringstream script;
-    double at = 0.1;
-    for (const std::string& step : steps) {
-        const bool typed = step.front() == '"';
-        script << "at " << at << (typed ? " type " : " key ") << step << "\n";
-        at += typed ? 0.05 * static_cast<double>(step.size()) + 0.1 : 0.1;
-    }
-    return script.str();
-}
 
 // The game's screen at name entry: the 320x200 mode, the flight's text colour, the cursor at
 // the entry's cell.

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -148,11 +149,8 @@ std::string fileBytes() {
 // The name as the file holds it: upper case, and an apostrophe for a double quote, which the
 // quoted form cannot hold (it would end the name and leave the rest of the line unreadable).
 std::string fileName(const std::string& name) {
-    std::string shown = name;
-    for (char& c : shown) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c == '"') c = '\'';
-    }
+    std::string shown = upperCased(name);
+    std::replace(shown.begin(), shown.end(), '"', '\'');
     return shown;
 }
 
@@ -177,6 +175,13 @@ void syncFolder() {
 }
 
 }  // namespace
+
+std::string upperCased(std::string name) {
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return name;
+}
 
 HighScoreTable readHighScores() {
     ItemReader reader(fileBytes());

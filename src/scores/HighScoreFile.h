@@ -29,6 +29,9 @@ HighScoreTable readHighScores();
 // failure raises the runtime's error naming its cause.
 void writeHighScores(const HighScoreTable& table);
 
+// The name with 'a' to 'z' as 'A' to 'Z'; every other byte stays.
+std::string upperCased(std::string name);
+
 // The bytes of `table` in the file's form.
 std::string highScoreBytes(const HighScoreTable& table);
 
