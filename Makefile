@@ -4,7 +4,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 SOURCES = $(shell find src tests tools bench -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
-.PHONY: run test deps build build-asan format-check format bench
+.PHONY: run test deps build build-asan format-check words-check format bench
 
 run: build
 	$(BUILD)/bin/zyzy
@@ -20,12 +20,16 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DZYZY_WERROR=ON -DZYZY_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-test: build build-asan format-check
+test: build build-asan format-check words-check
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 format-check:
 	clang-format --dry-run --Werror $(SOURCES)
+
+# Words the port avoids in its files, see the script.
+words-check:
+	tools/check-words.sh
 
 format:
 	clang-format -i $(SOURCES)

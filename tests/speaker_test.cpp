@@ -1,5 +1,5 @@
-// SOUND and PLAY as the game uses them: tone limits and lengths, foreground waits, long and
-// appended tunes, and the zero-length tone that silences everything.
+// The tone service and the music strings as the game uses them: tone limits and lengths,
+// foreground waits, long and appended tunes, and the zero-length tone that silences everything.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// The display's modes, palette, cursor settings and the straight-line primitives (PSET, LINE,
-// LINE ... B and BF of the old BASIC), drawn into the indexed framebuffer.
+// The display's modes, palette, cursor settings and the straight-line primitives of the old
+// runtime (a pixel, a line, a box outline and a filled box), drawn into the indexed framebuffer.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -58,8 +58,8 @@ int Display::toPixel(float value) {
     return static_cast<int>(roundHalfEven(held));
 }
 
-// Drawing in the text mode raises "Illegal function call", as the old runtime's graphics
-// statements did on the text screen. Text output there only moves the cursor.
+// Drawing in the text mode raises "Illegal function call", as the old runtime's drawing did
+// on the text screen. Text output there only moves the cursor.
 void Display::requireGraphics() const {
     if (mode_ == DisplayMode::textMode) throw RuntimeError(kIllegalFunctionCall);
 }

@@ -1,5 +1,5 @@
 // The VGA display the game draws on: two indexed-colour modes, a 6-bit palette, a grid of text
-// cells with a cursor, and the drawing primitives of the old BASIC graphics statements.
+// cells with a cursor, and the drawing primitives of the old runtime's graphics.
 #pragma once
 
 #include <array>
@@ -136,7 +136,7 @@ private:
     std::uint64_t changes_ = 0;
 };
 
-// The screen forms of numbers that the BASIC PRINT statement produced.
+// The screen forms of numbers that the old runtime's text output produced.
 std::string formatInteger(std::int16_t value);
 std::string formatSingle(float value);
 

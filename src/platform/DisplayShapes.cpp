@@ -1,5 +1,5 @@
-// The curved and filled shapes of the old BASIC graphics: CIRCLE with its aspect, PAINT's
-// flood fill and the DRAW statement's turtle moves, as the game's title logo uses them.
+// The curved and filled shapes of the old runtime's graphics: the ellipse with its aspect, the
+// flood fill and the turtle path's moves, as the game's title logo uses them.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -17,7 +17,7 @@ namespace {
 constexpr long kLargestRadius = 32767;
 constexpr int kFullScale = 256;  // an aspect scale of 256/256 leaves an axis as it is
 constexpr int kHalfScale = 128;
-// The PC's 320x200 pixels are taller than wide; CIRCLE squeezed its vertical offsets to 5/6.
+// The PC's 320x200 pixels are taller than wide; the ellipse squeezed its vertical offsets to 5/6.
 constexpr int kDefaultScale320 = 213;
 
 // Offsets on the squeezed axis: s(t) = floor((t * a + 128) / 256); t and a are never negative.
@@ -87,8 +87,8 @@ void Display::drawEllipse(float cx, float cy, float radius, long colour,
     markChanged();
 }
 
-// PAINT: fills horizontal runs, 4-connected, with an explicit list of runs still to examine so
-// that a fill of the whole screen needs no deep recursion.
+// The flood fill: fills horizontal runs, 4-connected, with an explicit list of runs still to
+// examine so that a fill of the whole screen needs no deep recursion.
 void Display::floodFill(float x, float y, long fillColour, long borderColour) {
     requireGraphics();
     const Point seed{toPixel(x), toPixel(y)};
@@ -134,8 +134,8 @@ void Display::floodFill(float x, float y, long fillColour, long borderColour) {
     markChanged();
 }
 
-// DRAW with the commands the title logo uses: C n (colour), U/D/L/R n (moves of n pixels,
-// 1 without a number). Before the first C the path draws in the text colour.
+// The turtle path with the commands the title logo uses: C n (colour), U/D/L/R n (moves of n
+// pixels, 1 without a number). Before the first C the path draws in the text colour.
 void Display::drawTurtlePath(std::string_view path) {
     requireGraphics();
     markChanged();  // before the first move, so that what a bad path drew is still shown

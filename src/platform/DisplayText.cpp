@@ -1,4 +1,4 @@
-// Text on the graphics screen as the BASIC PRINT statement put it there: glyphs from the VGA
+// Text on the graphics screen as the old runtime's text output put it there: glyphs from the VGA
 // fonts in text cells, the cursor's wrapping and scrolling, and the printed forms of numbers.
 #include <algorithm>
 #include <cmath>
@@ -34,7 +34,7 @@ bool isIgnoredControl(unsigned char code) {
            (code >= kFirstCursorMove && code <= kLastCursorMove);
 }
 
-// PRINT showed at most 7 significant digits of a single.
+// The old runtime showed at most 7 significant digits of a single.
 constexpr int kSignificantDigits = 7;
 // Digits asked of the C library: more than the longest exact decimal expansion of a float,
 // so that the digits before the cut are exact and the rounding below is the only rounding.

@@ -1,5 +1,5 @@
-// The keyboard as the game polls it: the BIOS type-ahead buffer, and the BASIC key traps that
-// swallow chosen combinations (Ctrl+Break, Ctrl+C) before they can stop the program.
+// The keyboard as the game polls it: the BIOS type-ahead buffer, and the old runtime's key
+// traps that swallow chosen combinations (Ctrl+Break, Ctrl+C) before they can stop the program.
 #pragma once
 
 #include <array>
@@ -29,7 +29,7 @@ std::uint8_t shiftFlagsOf(const KeyPress& press);
 
 class Keyboard {
 public:
-    // The user slots of BASIC's KEY statement; 1 to 14 are the fixed function and cursor keys.
+    // The user slots of the key traps; 1 to 14 were the runtime's fixed function and cursor keys.
     static constexpr long kFirstTrapSlot = 15;
     static constexpr long kLastTrapSlot = 25;
     // The BIOS ring holds 16 words, one always free: 15 presses, the rest are dropped.

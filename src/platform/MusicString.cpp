@@ -1,4 +1,4 @@
-// The interpreter of music strings: commands in, sound-queue entries out, with the BASIC
+// The interpreter of music strings: commands in, sound-queue entries out, with the old
 // runtime's own note table, timing and articulation arithmetic.
 #include "platform/MusicString.h"
 

@@ -1,4 +1,4 @@
-// The music-string language of the BASIC PLAY statement: notes, rests and settings written as
+// The music-string language of the old runtime: notes, rests and settings written as
 // text ("o3mbt240l45cbagfed"), turned into entries of the sound queue one at a time.
 #pragma once
 
@@ -18,7 +18,7 @@ struct MusicState {
     int noteLength = 4;  // 1 = whole note, 4 = quarter note, up to 64
     int tempo = 120;     // quarter notes per minute, 32..255
     Articulation articulation = Articulation::normal;
-    bool background = false;  // false: PLAY waits for its tune, true: the game runs on
+    bool background = false;  // false: the game waits for its tune, true: it runs on
     bool operator==(const MusicState&) const = default;
 };
 

@@ -12,7 +12,7 @@
 
 namespace zyzy {
 
-// One entry of the BIOS key buffer as INKEY$ hands it on: a character byte, a 0 followed by a
+// One entry of the BIOS key buffer as pollKey hands it on: a character byte, a 0 followed by a
 // code (keys without a character), or nothing at all (the BIOS ignores the combination).
 struct BiosCode {
     enum class Kind : std::uint8_t { none, character, extended };

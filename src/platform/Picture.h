@@ -1,5 +1,5 @@
-// Picture files loaded straight into display memory (BLOAD), and the sprites the game cuts out
-// of the screen (GET) and moves by XOR (PUT), so that a second draw erases the first.
+// Picture files loaded straight into display memory, and the sprites the game cuts out of the
+// screen (sprite capture) and moves by XOR (XOR sprite drawing), so a second draw erases the first.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +19,9 @@ inline constexpr std::uint8_t kPictureMarker = 0xFD;
 inline constexpr std::uint16_t kDisplaySegment = 0xA000;  // the VGA's graphics memory
 inline constexpr std::size_t kFullScreenBytes = 320 * 200;
 
-// A captured rectangle in a buffer of fixed capacity, laid out as the old runtime's GET left it:
-// widthBits (width x 8, 16-bit little-endian), height (16-bit), then the pixels row by row.
+// A captured rectangle in a buffer of fixed capacity, laid out as the old runtime's sprite
+// capture left it: widthBits (width x 8, 16-bit little-endian), height (16-bit), then the pixels
+// row by row.
 class SpriteImage {
 public:
     static constexpr std::size_t kCellBytes = 4;  // buffers were arrays of four-byte cells

@@ -23,8 +23,8 @@ float Random::nextRandom() {
 }
 
 void Random::seedRandom(double x) {
-    // RANDOMIZE read the double as four little-endian words and mixed the top two into the
-    // seed's upper 16 bits; the low byte of the old seed stays.
+    // The old runtime's seeding read the double as four little-endian words and mixed the top
+    // two into the seed's upper 16 bits; the low byte of the old seed stays.
     const auto bits = std::bit_cast<std::uint64_t>(x);
     const auto word2 = static_cast<std::uint32_t>((bits >> kWord2Shift) & kWordMask);
     const auto word3 = static_cast<std::uint32_t>((bits >> kWord3Shift) & kWordMask);

@@ -1,5 +1,5 @@
-// The BASIC runtime's random number generator: a 24-bit linear congruential sequence, and
-// RANDOMIZE, which mixes the bytes of a double into the seed.
+// The runtime's random numbers: a 24-bit linear congruential sequence, and its seeding, which
+// mixes the bytes of a double into the seed.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The one error of the game's runtime: a failing service call ends the program with a report,
-// as the compiled BASIC runtime of the original did.
+// as the old runtime of the original did.
 #pragma once
 
 #include <stdexcept>

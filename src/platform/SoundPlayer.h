@@ -12,7 +12,7 @@
 namespace zyzy {
 
 // The programmable interval timer of the PC counts at this rate. Channel 2 drives the speaker
-// with a square wave of kPitClock / divisor Hz; the BASIC runtime reprogrammed channel 0 to tick
+// with a square wave of kPitClock / divisor Hz; the old runtime reprogrammed channel 0 to tick
 // every kBeatDivisor counts and moved its sound queue on at each of those beats (about 582.6 Hz,
 // one beat ~1.716 ms). Every duration of a tone or a note is a whole number of beats.
 inline constexpr std::uint32_t kPitClock = 1193180;

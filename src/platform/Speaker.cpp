@@ -1,5 +1,5 @@
-// SOUND and PLAY on top of the sound queue: argument limits, durations in periods of the
-// player's beat, and the foreground waits that pace the game.
+// The tone service and the music strings on top of the sound queue: argument limits, durations
+// in periods of the player's beat, and the foreground waits that pace the game.
 #include "platform/Speaker.h"
 
 #include <algorithm>
@@ -13,7 +13,7 @@ namespace zyzy {
 
 namespace {
 
-// SOUND takes its frequency as a 16-bit integer.
+// The tone service takes its frequency as a 16-bit integer.
 constexpr long kMinArgument = -32768;
 constexpr long kMaxArgument = 32767;
 // Below 37 Hz the PIT divisor would not fit its 16 bits.

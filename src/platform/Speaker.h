@@ -1,5 +1,5 @@
-// What the game calls to make a sound: the BASIC SOUND statement (one tone) and PLAY statement
-// (a music string), both feeding the one shared sound queue of the PC speaker.
+// What the game calls to make a sound: the tone service (one tone) and the music-string
+// language (a tune), both feeding the one shared sound queue of the PC speaker.
 #pragma once
 
 #include <string_view>
@@ -19,12 +19,12 @@ class Speaker {
 public:
     Speaker(Backend& backend, SoundPlayer& player);
 
-    // SOUND frequency, duration: `frequency` in Hz (0 for a silence, 37..32767 for a tone) and
-    // `duration` in clock ticks of 1/18.2 s; a duration of 0 stops whatever plays and empties
-    // the queue. Throws RuntimeError on arguments the runtime refused.
+    // One tone: `frequency` in Hz (0 for a silence, 37..32767 for a tone) and `duration` in
+    // clock ticks of 1/18.2 s; a duration of 0 stops whatever plays and empties the queue.
+    // Throws RuntimeError on arguments the runtime refused.
     void playTone(long frequency, float duration);
 
-    // PLAY music: interprets the string, queues its notes (waiting for room when the queue is
+    // A music string: interprets it, queues its notes (waiting for room when the queue is
     // full) and, unless the string leaves background mode on, waits until its last note has
     // begun. Appends behind a background tune that still plays.
     void playMusic(std::string_view music);
