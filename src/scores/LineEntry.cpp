@@ -1,6 +1,6 @@
 // The line editor of the old runtime's keyboard input: overwrite and insert mode, the cursor
-// and word keys, the bell for what it refuses; the typed line echoed on the graphics screen
-// with a cursor drawn by XOR, which the old runtime showed there too.
+// and word keys, the bell for what it refuses; the typed line echoed on the graphics screen,
+// with a cursor drawn by XOR so that the player sees where the typing goes.
 #include "scores/LineEntry.h"
 
 #include <algorithm>
@@ -83,47 +83,55 @@ struct LineEditor {
     }
 
     KeyResult pressCode(std::uint8_t code) {
-        if (code == kInsertCode) {
-            inserting = !inserting;
-            return KeyResult::edited;
+        switch (code) {
+            case kInsertCode:
+                inserting = !inserting;
+                return KeyResult::edited;
+            case kDeleteCode:
+                if (cursor < text.size()) text.erase(cursor, 1);
+                return KeyResult::edited;
+            case kHomeCode:
+            case kEndCode:
+            case kLeftCode:
+            case kRightCode:
+            case kCtrlLeftCode:
+            case kCtrlRightCode:
+            case kCtrlEndCode:
+                inserting = false;  // every cursor key ends insert mode
+                return pressCursorKey(code);
+            default:
+                return KeyResult::refused;
         }
-        if (code == kDeleteCode) {
-            if (cursor < text.size()) text.erase(cursor, 1);
-            return KeyResult::edited;
-        }
-        const bool wasInserting = inserting;
-        inserting = false;  // every cursor key ends insert mode
+    }
+
+    KeyResult pressCursorKey(std::uint8_t code) {
         switch (code) {
             case kHomeCode:
                 cursor = 0;
-                return KeyResult::edited;
+                break;
             case kEndCode:
                 cursor = text.size();
-                return KeyResult::edited;
+                break;
             case kLeftCode:
                 if (cursor > 0) --cursor;
-                return KeyResult::edited;
+                break;
             case kRightCode:
-                if (cursor < text.size()) {
-                    ++cursor;
-                    return KeyResult::edited;
-                }
-                return type(' ');
+                if (cursor == text.size()) return type(' ');
+                ++cursor;
+                break;
             case kCtrlLeftCode:
                 while (cursor > 0 && !isWordCharacter(text[cursor - 1])) --cursor;
                 while (cursor > 0 && isWordCharacter(text[cursor - 1])) --cursor;
-                return KeyResult::edited;
+                break;
             case kCtrlRightCode:
                 while (cursor < text.size() && isWordCharacter(text[cursor])) ++cursor;
                 while (cursor < text.size() && !isWordCharacter(text[cursor])) ++cursor;
-                return KeyResult::edited;
-            case kCtrlEndCode:
+                break;
+            default:  // Ctrl+End
                 text.erase(cursor);
-                return KeyResult::edited;
-            default:
-                inserting = wasInserting;  // a key without a meaning changes nothing
-                return KeyResult::refused;
+                break;
         }
+        return KeyResult::edited;
     }
 
     KeyResult type(char c) {
