@@ -12,6 +12,7 @@
 #include "ScreenText.h"
 #include "TypedKeys.h"
 #include "app/Program.h"
+#include "app/StartUp.h"
 #include "platform/MusicString.h"
 #include "platform/RuntimeError.h"
 #include "platform/headless/PngFile.h"
@@ -109,6 +110,18 @@ TEST(LineEntry, HoldsAtMost255Characters) {
     EXPECT_EQ(entry.run.pc.display.textCursor(), (TextCursor{19, 1}));
 }
 
+// Typing on past the bottom row of the text window scrolls it, as the console did.
+TEST(LineEntry, ALineReachingTheBottomScrollsTheWindow) {
+    Entry entry({"\"" + std::string(40, 'a') + std::string(40, 'b') + "cc\"", "Enter"});
+    entry.run.pc.display.setTextCursor(23, 1);
+    EXPECT_EQ(entry.name(), std::string(40, 'a') + std::string(40, 'b') + "cc");
+    const Display& screen = entry.run.pc.display;
+    EXPECT_TRUE(showsText(screen, 21, 1, std::string(40, 'a'), kInk));
+    EXPECT_TRUE(showsText(screen, 22, 1, std::string(40, 'b'), kInk));
+    EXPECT_TRUE(showsText(screen, 23, 1, "cc", kInk));
+    EXPECT_EQ(screen.textCursor(), (TextCursor{24, 1}));
+}
+
 TEST(LineEntry, ALineWithMoreThanTheNameIsTypedAgain) {
     Entry entry({"\"a,b\"", "Enter", "\"\\\"x\\\" y\"", "Enter", "\"ok\"", "Enter"});
     EXPECT_EQ(entry.name(), "ok");
@@ -142,6 +155,14 @@ TEST(LineEntry, CtrlCBreaksWhereTheCursorIs) {
     EXPECT_TRUE(showsText(report.indices, DisplayMode::mode320x200, kRow + 2, 1,
                           "Hit any key to return to system", kInk));
     std::filesystem::remove_all(shots);
+}
+
+// Ctrl+C with Num Lock on is one of the combinations start-up traps: it never reaches the line.
+TEST(LineEntry, ATrappedCtrlCIsNoKeyAtAll) {
+    Entry entry({"\"ab\"", "Ctrl+C", "\"c\"", "Enter"}, "at 0 lock NumLock on\n");
+    installBreakKeyTraps(entry.run.pc);
+    EXPECT_EQ(entry.name(), "abc");
+    EXPECT_EQ(entry.bells, 0);
 }
 
 // The cursor's pixels are the text's XOR the text colour, in the bottom rows of its cell: two
