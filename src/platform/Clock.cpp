@@ -43,6 +43,14 @@ void Clock::waitForClock(float target) {
     }
 }
 
+void Clock::waitForNextTick() {
+    backend_.chargePoll();  // the first reading
+    std::int64_t start = absoluteTicksNow();
+    backend_.waitUntil(timeOfTick(start + 1));
+    // The step's time, computed back from its number, may round a hair short of it.
+    while (absoluteTicksNow() == start) backend_.chargePoll();
+}
+
 void Clock::sleepSeconds(std::int32_t n) {
     std::uint64_t arrivalsBefore = keyboard_.arrivals();
     auto keyPressed = [&] { return keyboard_.arrivals() != arrivalsBefore; };
