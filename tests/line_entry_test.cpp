@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HeadlessPc.h"
+#include "ScoresFolder.h"
 #include "ScreenText.h"
 #include "TypedKeys.h"
 #include "app/Program.h"
@@ -137,7 +138,7 @@ TEST(LineEntry, ALineWithMoreThanTheNameIsTypedAgain) {
 // Ctrl+C with no lock on is not among the trapped keys: the runtime's report follows, its
 // "*Break*" standing where the cursor was.
 TEST(LineEntry, CtrlCBreaksWhereTheCursorIs) {
-    const std::filesystem::path shots = std::filesystem::temp_directory_path() / "zyzy-break";
+    const std::filesystem::path shots = scratchFolder("zyzy-break");
     std::filesystem::create_directories(shots);
     // "abc" is typed by 0.2 s; Left comes at 0.45, Ctrl+C at 0.55.
     Entry entry({"\"abc\"", "Left", "Ctrl+C"}, "at 0.8 shot report\n",
@@ -186,7 +187,7 @@ int cursorRows(const PngImage& shot, const Display& text, int row, int column) {
 }
 
 TEST(LineEntry, TheCursorShowsWhereTheNextCharacterGoes) {
-    const std::filesystem::path shots = std::filesystem::temp_directory_path() / "zyzy-cursor";
+    const std::filesystem::path shots = scratchFolder("zyzy-cursor");
     std::filesystem::create_directories(shots);
     // "ab" is typed by 0.15 s; Left comes at 0.4, Insert at 0.5, Enter at 0.6.
     Entry entry({"\"ab\"", "Left", "Insert", "Enter"},

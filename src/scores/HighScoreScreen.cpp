@@ -6,6 +6,7 @@
 
 #include "app/HighlightPulse.h"
 #include "app/Keys.h"
+#include "app/MenuRows.h"
 #include "app/PaceDelay.h"
 #include "platform/Machine.h"
 #include "platform/Rounding.h"
@@ -14,13 +15,6 @@
 namespace zyzy {
 
 namespace {
-
-// The inside of the menu's bevelled panel, corners included; the frame stays.
-constexpr float kPanelLeft = 105;
-constexpr float kPanelTop = 45;
-constexpr float kPanelRight = 225;
-constexpr float kPanelBottom = 140;
-constexpr long kBlack = 0;
 
 constexpr const char* kTitle = "HIGHSCORE";
 constexpr int kTitleRow = 7;
@@ -52,7 +46,7 @@ void printTable(Display& display, const HighScoreTable& table) {
 }  // namespace
 
 Screen highScoreScreen(Machine& pc, GameState& game) {
-    pc.display.fillBox(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, kBlack);
+    clearPanel(pc.display);
     const HighScoreTable table = readHighScores();
     // The title keeps the colour of the menu's first row, whichever row was highlighted.
     const long titleColour = roundHalfEven(game.itemColour[0]);
