@@ -4,7 +4,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 SOURCES = $(shell find src tests tools bench -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
-.PHONY: run test deps build build-asan format-check words-check format bench
+.PHONY: run test deps build build-asan format-check words-check format bench package
 
 run: build
 	$(BUILD)/bin/zyzy
@@ -36,3 +36,7 @@ format:
 
 bench: build
 	bench/headless-speed.sh $(BUILD)
+
+# The Debian package of the normal build, in build/.
+package: build
+	cd $(BUILD) && cpack -G DEB

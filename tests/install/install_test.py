@@ -6,7 +6,6 @@ table in the player's data folder, made from the shipped table and read back by 
 Usage: install_test.py BUILD_DIR
 """
 import os
-import subprocess
 import sys
 import tempfile
 
@@ -18,11 +17,13 @@ def main():
     scratch = tempfile.mkdtemp(prefix="zyzy-install-")
     try:
         prefix = os.path.join(scratch, "prefix")
-        subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True,
-                       stdout=subprocess.DEVNULL)
+        game.install(build, prefix)
         missing = [name for name in game.INSTALLED_FILES
                    if not os.path.isfile(os.path.join(prefix, name))]
         assert not missing, f"not installed: {missing}"
+        for size in game.ICON_SIZES:
+            icon = f"{prefix}/share/icons/hicolor/{size}x{size}/apps/{game.APP_ID}.png"
+            assert game.png_size(icon) == (size, size), f"{icon} is {game.png_size(icon)}"
 
         moved = os.path.join(scratch, "moved")
         os.rename(prefix, moved)  # the program finds its files from its own place

@@ -14,11 +14,35 @@ TABLE = "zyzy.zy"
 # The fourth row, where the whole game's 90 points go: below DASHER's 100, above PRANCER's 80.
 ENTERED_ROW = b'"ELF",90\r\n'
 
+DESKTOP_ENTRY = f"share/applications/{APP_ID}.desktop"
+METAINFO = f"share/metainfo/{APP_ID}.metainfo.xml"
+MAN_PAGE = "share/man/man6/zyzy.6"
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
 INSTALLED_FILES = [
     "games/zyzy", "games/zyzy-tune", "games/zyzy-picture",
     *[f"{GAME_FILES}/{name}" for name in
       ("santa.zy", "earth.zy", "level1.zy", "level2.zy", TABLE)],
+    DESKTOP_ENTRY, METAINFO, MAN_PAGE,
+    *[f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png" for size in ICON_SIZES],
 ]
+
+# The exit status that makes ctest count a test as skipped (SKIP_RETURN_CODE).
+SKIPPED = 77
+
+
+def install(build, prefix):
+    """`cmake --install` of the build folder `build` into `prefix`."""
+    subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True,
+                   stdout=subprocess.DEVNULL)
+
+
+def png_size(path):
+    """The width and height in a PNG's header."""
+    with open(path, "rb") as data:
+        header = data.read(24)
+    assert header[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is no PNG"
+    return int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big")
 
 
 def player():
