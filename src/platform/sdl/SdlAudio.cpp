@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <exception>
+#include <vector>
+
 #include "platform/SoundPlayer.h"
+#include "platform/headless/WavFile.h"
 
 namespace zyzy {
 
@@ -62,26 +66,50 @@ void SdlAudio::start(SoundPlayer& player, int volume) {
     }
 }
 
+void SdlAudio::record(WavWriter* recorder) {
+    if (device_) SDL_LockAudioDevice(device_);
+    {
+        std::lock_guard lock(recorderMutex_);
+        recorder_ = recorder;
+        recordingFailed_ = false;
+    }
+    if (device_) SDL_UnlockAudioDevice(device_);
+}
+
 void SdlAudio::callback(void* self, Uint8* stream, int length) {
-    auto* audio = static_cast<SdlAudio*>(self);
-    auto* out = reinterpret_cast<float*>(stream);
-    std::size_t frames = static_cast<std::size_t>(length) / sizeof(float);
-    if (SoundPlayer* player = audio->player_) {
+    static_cast<SdlAudio*>(self)->render(reinterpret_cast<float*>(stream),
+                                         static_cast<std::size_t>(length) / sizeof(float));
+}
+
+void SdlAudio::render(float* out, std::size_t frames) {
+    if (SoundPlayer* player = player_) {
         player->render(out, frames);
     } else {
         std::fill(out, out + frames, 0.0f);
+    }
+    std::lock_guard lock(recorderMutex_);  // only ever contended while a recording starts or stops
+    if (!recorder_) return;
+    try {
+        recorder_->append(out, frames);
+    } catch (const std::exception&) {
+        recorder_ = nullptr;
+        recordingFailed_ = true;
     }
 }
 
 void SdlAudio::silentLoop() {
     auto begin = std::chrono::steady_clock::now();
     std::uint64_t rendered = 0;
+    std::vector<float> samples;  // what a sound card would have played, for a recording
     while (!stopping_) {
         std::this_thread::sleep_for(kSilentStep);
         double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         auto due = static_cast<std::uint64_t>(elapsed * sampleRate_);
-        if (due > rendered) player_.load()->render(nullptr, due - rendered);
+        if (due > rendered) {
+            samples.resize(due - rendered);
+            render(samples.data(), samples.size());
+        }
         rendered = std::max(rendered, due);
     }
 }

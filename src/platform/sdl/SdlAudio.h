@@ -7,11 +7,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <mutex>
 #include <thread>
 
 namespace zyzy {
 
 class SoundPlayer;
+class WavWriter;
 
 class SdlAudio {
 public:
@@ -26,9 +29,15 @@ public:
     void start(SoundPlayer& player, int volume);
     // Stops calling the player; it may go away afterwards.
     void stop();
+    // Hands every sample the player renders to `recorder` as well, until called with nullptr;
+    // once this returns, the earlier recorder is no longer used.
+    void record(WavWriter* recorder);
+    // Whether the recorder failed to take samples (a full disk); the recording then stopped.
+    bool recordingFailed() const { return recordingFailed_; }
 
 private:
     static void callback(void* self, Uint8* stream, int length);
+    void render(float* out, std::size_t frames);
     void silentLoop();
 
     SDL_AudioDeviceID device_ = 0;
@@ -36,6 +45,9 @@ private:
     std::atomic<SoundPlayer*> player_{nullptr};
     std::thread silentThread_;
     std::atomic<bool> stopping_{false};
+    std::mutex recorderMutex_;  // the silent thread's stand-in for the device's lock
+    WavWriter* recorder_ = nullptr;
+    std::atomic<bool> recordingFailed_{false};
 };
 
 }  // namespace zyzy

@@ -69,6 +69,7 @@ SdlBackend::SdlBackend(WindowOptions options) : options_(options) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) throw std::runtime_error(std::string("cannot draw: ") + SDL_GetError());
+    capture_ = std::make_unique<SdlCapture>(window_, kWindowTitle, audio_);
     redrawEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
     start_ = std::chrono::steady_clock::now();
@@ -76,6 +77,7 @@ SdlBackend::SdlBackend(WindowOptions options) : options_(options) {
 }
 
 SdlBackend::~SdlBackend() {
+    capture_.reset();  // a recording still running is finished while the sound card plays
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -172,12 +174,19 @@ int SdlBackend::run(const std::function<int()>& game) {
     };
     while (!gameDone_) {
         SDL_Event event;
-        if (!SDL_WaitEvent(&event)) break;
+        const int titleDue = capture_->tick();  // milliseconds, or -1 for none
+        if (titleDue >= 0) {
+            if (!SDL_WaitEventTimeout(&event, titleDue)) continue;
+        } else if (!SDL_WaitEvent(&event)) {
+            break;
+        }
         do {
             if (event.type == SDL_QUIT) {
                 if (!gameDone_) requestQuit();
             } else if (isFullscreenToggle(event)) {
                 toggleFullscreen();  // the window's own key: the game never sees it
+            } else if (capture_->handle(event, shown_)) {
+                // F12 and Shift+F12 are the window's too
             } else if (event.type == redrawEvent_) {
                 redrawEventPending_ = false;
             } else {

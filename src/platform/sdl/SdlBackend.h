@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/Backend.h"
 #include "platform/Display.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlCapture.h"
 
 namespace zyzy {
 
@@ -46,13 +48,7 @@ public:
     int run(const std::function<int()>& game);
 
 private:
-    struct Frame {
-        DisplayMode mode = DisplayMode::textMode;
-        int width = 0;
-        int height = 0;
-        std::vector<std::uint8_t> pixels;
-        Palette palette{};
-    };
+    using Frame = ScreenFrame;
 
     void publish();
     void handleEvent(const SDL_Event& event);
@@ -67,7 +63,8 @@ private:
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
-    SdlAudio audio_;  // opens the sound card with its own SDL subsystem
+    SdlAudio audio_;                       // opens the sound card with its own SDL subsystem
+    std::unique_ptr<SdlCapture> capture_;  // F12 and Shift+F12, main thread only
 
     std::chrono::steady_clock::time_point start_;
     double timeOfDayAtStart_ = 0.0;
