@@ -189,6 +189,8 @@ int SdlBackend::run(const std::function<int()>& game) {
                 // F12 and Shift+F12 are the window's too
             } else if (event.type == redrawEvent_) {
                 redrawEventPending_ = false;
+            } else if (const auto padKey = gamepads_.keyFor(event)) {
+                for (const KeyPress& press : keys.feed(*padKey)) deliver(press);
             } else {
                 for (const KeyPress& press : keys.feed(event)) deliver(press);
             }

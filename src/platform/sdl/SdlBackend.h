@@ -17,6 +17,7 @@
 #include "platform/Display.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlCapture.h"
+#include "platform/sdl/SdlGamepads.h"
 
 namespace zyzy {
 
@@ -65,6 +66,7 @@ private:
     int textureHeight_ = 0;
     SdlAudio audio_;                       // opens the sound card with its own SDL subsystem
     std::unique_ptr<SdlCapture> capture_;  // F12 and Shift+F12, main thread only
+    SdlGamepads gamepads_;                 // main thread only
 
     std::chrono::steady_clock::time_point start_;
     double timeOfDayAtStart_ = 0.0;
