@@ -167,7 +167,7 @@ TEST_F(VirtualPad, APadPluggedInAgainPlaysOn) {
 // The real window backend with the flight loop on its game thread, while a player's thread
 // works the pad: A drops a present, whose tune starts, and B leaves the level for the menu.
 using PadInTheWindow = LevelScreenTest;
-constexpr int kMostWaits = 3000;  // 30 s: the level's minute must not end first
+constexpr int kMostTaps = 300;  // 30 s: the level's minute must not end first
 
 TEST_F(PadInTheWindow, ItsAButtonDropsAPresentAndBLeavesTheLevel) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -193,17 +193,19 @@ TEST_F(PadInTheWindow, ItsAButtonDropsAPresentAndBLeavesTheLevel) {
         std::lock_guard lock(soundsMutex);
         return !sounds.empty();
     };
-    // Each button is held until the game has answered it, however busy the machine is.
+    // Each button is tapped until the game has answered it, however busy the machine is: the
+    // window opens the pad only once its loop runs, and the level may not have begun.
     std::thread player([&] {
-        const auto holdUntil = [&pad](SDL_GameControllerButton button, auto answered) {
-            pad.hold(button, true);
-            for (int wait = 0; wait < kMostWaits && !answered(); ++wait) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto tapUntil = [&pad](SDL_GameControllerButton button, auto answered) {
+            for (int tap = 0; tap < kMostTaps && !answered(); ++tap) {
+                for (const bool down : {true, false}) {
+                    pad.hold(button, down);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
             }
-            pad.hold(button, false);
         };
-        holdUntil(SDL_CONTROLLER_BUTTON_A, dropped);
-        holdUntil(SDL_CONTROLLER_BUTTON_B, [&] { return left.load(); });
+        tapUntil(SDL_CONTROLLER_BUTTON_A, dropped);
+        tapUntil(SDL_CONTROLLER_BUTTON_B, [&] { return left.load(); });
     });
     Screen next = Screen::flightLoop;
     backend.run([&] {

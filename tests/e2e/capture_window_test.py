@@ -8,13 +8,13 @@ Usage: capture_window_test.py BIN_DIR TOOLS_DIR
 import glob
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import time
 import wave
 
-from close_window import close_window
 from window_test import find_window
 from xvfb import start_own_xvfb
 
@@ -23,6 +23,36 @@ TITLE = "ZY ZY ZY"
 # the instructions page.
 HEADLESS_STEPS = "at 0.5 key Esc\nat 3 key Down\nat 3.3 key Up\nat 3.6 key Down\n" \
                  "at 4 key Enter\nat 6 shot instructions\nat 6.1 end\n"
+MOST_SHOTS = 10
+
+
+def headless_shot(bin_dir, env, scratch):
+    """The PNG bytes of the instructions page from a headless run of the same steps."""
+    script = os.path.join(scratch, "instructions.script")
+    with open(script, "w") as f:
+        f.write(HEADLESS_STEPS)
+    subprocess.run([os.path.join(bin_dir, "zyzy"), "--headless", "--script", script,
+                    "--shots", scratch], env=env, check=True)
+    with open(os.path.join(scratch, "instructions.png"), "rb") as shot:
+        return shot.read()
+
+
+def new_file(folder, before, timeout=10.0):
+    """The screenshot in `folder` that is not among `before`, once it is there."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        added = set(glob.glob(os.path.join(folder, "zyzy-*.png"))) - before
+        if added:
+            [shot] = added
+            return shot
+        time.sleep(0.05)
+    raise AssertionError("F12 wrote no screenshot")
+
+
+def end(program):
+    """Ends a program of the window as SIGTERM does; the window tests cover the close button."""
+    program.send_signal(signal.SIGTERM)
+    assert program.wait(timeout=20) == 0, "the program did not end cleanly on SIGTERM"
 
 
 def title_of(window_id, env):
@@ -63,28 +93,27 @@ def check_game(bin_dir, env, pictures, scratch):
     send("Escape")
     time.sleep(2.5)  # the title ends at Esc, then the menu waits for the player
     send("Down", "Up", "Down", "Return")
-    time.sleep(1.5)
-    send("F12")
-    shot_title = wait_for_title(window_id, env, ".png")
+    headless = headless_shot(bin_dir, env, scratch)
+    # F12 until the shot shows the page: a busy machine may take a while to draw it.
+    for attempt in range(MOST_SHOTS):
+        time.sleep(0.5)
+        before = set(glob.glob(os.path.join(pictures, "zyzy-*.png")))
+        send("F12")
+        shot = new_file(pictures, before)
+        wait_for_title(window_id, env, f"{TITLE} - {os.path.basename(shot)}", exact=True)
+        with open(shot, "rb") as window_png:
+            if window_png.read() == headless:
+                break
+    else:
+        raise AssertionError("F12's screenshots differ from the headless shot of the same page")
     send("shift+F12")
     wav_title = wait_for_title(window_id, env, ".wav")
     assert "recording" not in wav_title, wav_title
     wait_for_title(window_id, env, TITLE, exact=True)  # the message goes after two seconds
-    close_window(window_id, env)
-    assert game.wait(timeout=20) == 0, "the game did not end cleanly on close"
+    end(game)
 
-    [shot] = glob.glob(os.path.join(pictures, "zyzy-*.png"))
     [recording] = glob.glob(os.path.join(pictures, "zyzy-*.wav"))
-    assert shot_title.endswith(os.path.basename(shot)), shot_title
     assert wav_title.endswith(os.path.basename(recording)), wav_title
-    script = os.path.join(scratch, "instructions.script")
-    with open(script, "w") as f:
-        f.write(HEADLESS_STEPS)
-    subprocess.run([os.path.join(bin_dir, "zyzy"), "--headless", "--script", script,
-                    "--shots", scratch], env=env, check=True)
-    with open(shot, "rb") as window_png, open(f"{scratch}/instructions.png", "rb") as headless:
-        assert window_png.read() == headless.read(), \
-            "F12's screenshot differs from the headless shot of the same page"
     loudest = loudest_sample(recording)
     assert loudest > 1000, f"the recording is silent (loudest sample {loudest})"
     print(f"capture: F12 wrote the headless shot's PNG; Shift+F12 recorded the menu's clicks "
@@ -101,8 +130,7 @@ def check_key_is_the_windows(tools_dir, env):
                    env=env, check=True)
     polled = keys.stdout.readline().strip()
     assert polled == "61", f"the game polled {polled} before 'a': F12 reached it"
-    close_window(window_id, env)
-    assert keys.wait(timeout=10) == 0, "zyzy-keys did not end cleanly on close"
+    end(keys)
     print("capture: the game never polled F12")
 
 

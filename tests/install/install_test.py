@@ -21,6 +21,7 @@ def main():
         missing = [name for name in game.INSTALLED_FILES
                    if not os.path.isfile(os.path.join(prefix, name))]
         assert not missing, f"not installed: {missing}"
+        assert game.desktop_exec(prefix) == f'"{prefix}/games/zyzy"', "the menu entry's program"
         for size in game.ICON_SIZES:
             icon = f"{prefix}/share/icons/hicolor/{size}x{size}/apps/{game.APP_ID}.png"
             assert game.png_size(icon) == (size, size), f"{icon} is {game.png_size(icon)}"

@@ -37,6 +37,13 @@ def install(build, prefix):
                    stdout=subprocess.DEVNULL)
 
 
+def desktop_exec(prefix):
+    """The command line of the installed menu entry."""
+    with open(os.path.join(prefix, DESKTOP_ENTRY)) as entry:
+        return next(line for line in entry.read().splitlines()
+                    if line.startswith("Exec=")).removeprefix("Exec=")
+
+
 def png_size(path):
     """The width and height in a PNG's header."""
     with open(path, "rb") as data:

@@ -50,6 +50,7 @@ def main():
         root = os.path.join(scratch, "root")
         subprocess.run(["dpkg", "-x", package, root], check=True)
         game.make_read_only(os.path.join(root, "usr", game.GAME_FILES))  # as a system install
+        assert game.desktop_exec(f"{root}/usr") == '"/usr/games/zyzy"', "the menu entry's program"
         before = game.fingerprint(root)
         home = game.scratch_home(scratch)
         game.play_whole_game(os.path.join(root, "usr", "games", "zyzy"), home)

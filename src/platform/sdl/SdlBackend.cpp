@@ -174,12 +174,7 @@ int SdlBackend::run(const std::function<int()>& game) {
     };
     while (!gameDone_) {
         SDL_Event event;
-        const int titleDue = capture_->tick();  // milliseconds, or -1 for none
-        if (titleDue >= 0) {
-            if (!SDL_WaitEventTimeout(&event, titleDue)) continue;
-        } else if (!SDL_WaitEvent(&event)) {
-            break;
-        }
+        if (!SDL_WaitEvent(&event)) break;
         do {
             if (event.type == SDL_QUIT) {
                 if (!gameDone_) requestQuit();
@@ -196,6 +191,7 @@ int SdlBackend::run(const std::function<int()>& game) {
             }
         } while (SDL_PollEvent(&event));
         if (auto press = keys.flush()) deliver(*press);
+        capture_->tick();
         present();
     }
     requestQuit();  // if the window's events failed, the game must not wait on

@@ -18,7 +18,7 @@ namespace zyzy {
 
 namespace {
 
-constexpr Uint64 kMessageMilliseconds = 2000;
+constexpr Uint32 kMessageMilliseconds = 2000;
 constexpr int kLongestSuffix = 1000;  // captures of one second before the names give out
 
 std::string environment(const char* name) {
@@ -60,13 +60,27 @@ fs::path captureName(const fs::path& folder, std::time_t time, const std::string
 }
 
 SdlCapture::SdlCapture(SDL_Window* window, std::string title, SdlAudio& audio)
-    : window_(window), title_(std::move(title)), audio_(audio) {}
+    : window_(window), title_(std::move(title)), audio_(audio) {
+    timerReady_ = SDL_InitSubSystem(SDL_INIT_TIMER) == 0;
+    wakeEvent_ = SDL_RegisterEvents(1);
+}
 
 SdlCapture::~SdlCapture() {
     if (recording_) toggleRecording();
+    if (timer_) SDL_RemoveTimer(timer_);
+    if (timerReady_) SDL_QuitSubSystem(SDL_INIT_TIMER);
+}
+
+// On SDL's timer thread: wakes the window's loop, which then puts the title back.
+Uint32 SdlCapture::wake(Uint32, void* self) {
+    SDL_Event event{};
+    event.type = static_cast<SdlCapture*>(self)->wakeEvent_;
+    SDL_PushEvent(&event);
+    return 0;  // once
 }
 
 bool SdlCapture::handle(const SDL_Event& event, const ScreenFrame& shown) {
+    if (event.type == wakeEvent_) return true;  // tick() follows the batch
     if (!isCaptureKey(event)) return false;
     if (event.type == SDL_KEYDOWN && !event.key.repeat) {
         if (event.key.keysym.mod & KMOD_SHIFT) {
@@ -78,17 +92,13 @@ bool SdlCapture::handle(const SDL_Event& event, const ScreenFrame& shown) {
     return true;
 }
 
-int SdlCapture::tick() {
+void SdlCapture::tick() {
     if (recording_ && audio_.recordingFailed()) {
         toggleRecording();
         say("the recording stopped: the disk took no more");
     }
-    if (titleUntil_ == 0) return -1;
-    const Uint64 now = SDL_GetTicks64();
-    if (now < titleUntil_) return static_cast<int>(titleUntil_ - now);
-    titleUntil_ = 0;
+    if (titleUntil_ == 0 || SDL_GetTicks64() < titleUntil_) return;
     say(recording_ ? "recording " + recordingName_ : "", false);
-    return -1;
 }
 
 void SdlCapture::screenshot(const ScreenFrame& shown) {
@@ -130,7 +140,12 @@ void SdlCapture::toggleRecording() {
 void SdlCapture::say(const std::string& message, bool forAWhile) {
     const std::string title = message.empty() ? title_ : title_ + " - " + message;
     SDL_SetWindowTitle(window_, title.c_str());
-    titleUntil_ = forAWhile ? SDL_GetTicks64() + kMessageMilliseconds : 0;
+    if (timer_) SDL_RemoveTimer(timer_);
+    timer_ = 0;
+    titleUntil_ = 0;
+    if (!forAWhile) return;
+    titleUntil_ = SDL_GetTicks64() + kMessageMilliseconds;
+    if (timerReady_) timer_ = SDL_AddTimer(kMessageMilliseconds, &SdlCapture::wake, this);
 }
 
 }  // namespace zyzy

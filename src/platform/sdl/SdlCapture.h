@@ -44,11 +44,12 @@ public:
     SdlCapture(const SdlCapture&) = delete;
     SdlCapture& operator=(const SdlCapture&) = delete;
 
-    // Acts on F12 and Shift+F12, press and release; true when `event` was one of them.
+    // Acts on F12 and Shift+F12, press and release; true when `event` was one of them, or the
+    // wake-up that ends a title's two seconds.
     bool handle(const SDL_Event& event, const ScreenFrame& shown);
-    // Puts the plain title back when its two seconds are over. Returns the milliseconds until
-    // that is due, or -1 when nothing is.
-    int tick();
+    // Puts the plain title back when its two seconds are over, and notices a recording that
+    // failed. Called after every batch of the window's events.
+    void tick();
 
 private:
     void screenshot(const ScreenFrame& shown);
@@ -60,7 +61,13 @@ private:
     SdlAudio& audio_;
     std::unique_ptr<WavWriter> recording_;
     std::string recordingName_;
+    static Uint32 wake(Uint32 interval, void* self);
+
     Uint64 titleUntil_ = 0;  // SDL ticks when the title's message ends; 0: none shown
+    // The message's end comes as an event of this type, from an SDL timer.
+    Uint32 wakeEvent_ = 0;
+    SDL_TimerID timer_ = 0;
+    bool timerReady_ = false;
 };
 
 }  // namespace zyzy
