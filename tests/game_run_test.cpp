@@ -1,0 +1,271 @@
+// Whole games through the command line, from the menu on: the map, the introductions, presents
+// dropped into every chimney, a level won and one lost, Esc in the flight and in the fall. The
+// scripts press Space in chosen frames of the flight; the times of the screens after it follow
+// from the game's own waits on the virtual clock.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FlightFrames.h"
+#include "LevelScreens.h"
+#include "ScoresFolder.h"
+#include "ScreenText.h"
+#include "game/ChimneyZones.h"
+#include "game/Present.h"
+
+namespace fs = std::filesystem;
+
+namespace zyzy {
+
+namespace {
+
+const fs::path kBinDir = ZYZY_BIN_DIR;
+constexpr int kWidth = 320;
+constexpr int kHudColour = 27;
+constexpr int kRouteColour = 40;
+// The palette entries of the menu's rows: the introductions print in the colour the screen
+// before them left selected, the menu's last row's after a game from the menu.
+constexpr int kFirstRowColour = 201;
+constexpr int kSecondRowColour = 202;
+constexpr int kLastRowColour = 205;
+
+const std::string kTable =
+    "\"RUDOLPH\",300\r\n\"DASHER\",200\r\n\"DANCER\",100\r\n\"PRANCER\",50\r\n\"VIXEN\",20\r\n";
+
+// Past the title, START GAME; a key ends the first introduction's pause, so that the flight
+// starts at kFlightAt. At 20:00:02.09 and at 23:59:40.11 the first level's wind is 0.
+const std::string kToTheFlight = "at 0.5 key Esc\nat 2.5 key Enter\nat 8 key a\n";
+constexpr double kFlightAt = 8;
+const std::string kCalmEvening = "clock 20:00:02.09\n";
+const std::string kCalmBeforeMidnight = "clock 23:59:40.11\n";
+
+// Frames of a calm flight whose drop lands in a chimney: the sleigh's shuttle repeats every 264
+// frames, so each zone has a frame of its own in every round.
+constexpr int kZone1Drop = 191;
+constexpr int kZone2Drop = 75;
+constexpr int kZone3Drop = 3;
+constexpr int kZone4Drop = 98;
+constexpr int kMissDrop = 41;
+constexpr int kRound = 264;
+
+std::string dropsIn(std::initializer_list<int> frames, double entry = kFlightAt) {
+    std::string script;
+    for (int frame : frames) script += at(pressFor(frame, entry), "key Space");
+    return script;
+}
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A copy of the game's files with a table of the test's own.
+class GameRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = scratchFolder(
+            "zyzy-game-run-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        for (const char* file : {"santa.zy", "earth.zy", "level1.zy", "level2.zy"}) {
+            fs::copy_file(kBinDir / file, folder_ / file);
+        }
+        std::ofstream(folder_ / "zyzy.zy", std::ios::binary) << kTable;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    void play(const std::string& script) {
+        std::ofstream(folder_ / "run.script") << script;
+        const std::string command = (kBinDir / "zyzy").string() + " --headless --script " +
+                                    (folder_ / "run.script").string() + " --dir " +
+                                    folder_.string() + " --shots " + folder_.string() +
+                                    " --sound-log " + (folder_ / "sounds.csv").string() + " 2>" +
+                                    (folder_ / "stderr.txt").string();
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << bytesOf(folder_ / "stderr.txt");
+    }
+
+    std::vector<std::uint8_t> shot(const std::string& name) const {
+        return readPng((folder_ / (name + ".png")).string()).indices;
+    }
+
+    bool shows(const std::string& name, int row, int column, const std::string& text,
+               int colour = kHudColour) const {
+        return showsText(shot(name), DisplayMode::mode320x200, row, column, text, colour);
+    }
+
+    // The sounds the speaker started from `from` up to `to` seconds, from the sound log.
+    std::vector<SoundEntry> soundsBetween(double from, double to) const {
+        std::ifstream log(folder_ / "sounds.csv");
+        std::string line;
+        std::getline(log, line);  // the header
+        std::vector<SoundEntry> entries;
+        while (std::getline(log, line)) {
+            double start = 0;
+            unsigned periods = 0, divisor = 0;
+            int counted = 0;
+            std::sscanf(line.c_str(), "%lf,%u,%u,%d", &start, &periods, &divisor, &counted);
+            if (start < from || start >= to) continue;
+            entries.push_back({counted == 1, static_cast<std::uint16_t>(periods),
+                               static_cast<std::uint16_t>(divisor)});
+        }
+        return entries;
+    }
+
+    std::string table() const { return bytesOf(folder_ / "zyzy.zy"); }
+
+    fs::path folder_;
+};
+
+// The pixels of a shot that differ from the world map, with their colours.
+std::vector<std::pair<Point, int>> drawnOnTheMap(const std::vector<std::uint8_t>& screen) {
+    const Display earth = pictureDisplay((kBinDir / "earth.zy").string());
+    std::vector<std::pair<Point, int>> drawn;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint8_t pixel = screen[y * kWidth + x];
+            if (pixel != earth.pixelAt(x, y)) drawn.push_back({{x, y}, pixel});
+        }
+    }
+    return drawn;
+}
+
+int blackRowsFromTheTop(const std::vector<std::uint8_t>& screen) {
+    int rows = 0;
+    auto black = [&](int y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (screen[y * kWidth + x] != 0) return false;
+        }
+        return true;
+    };
+    while (rows < 200 && black(rows)) ++rows;
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(GameRun, FromTheMenuEveryChimneyScoresAndEscKeepsThePointsForTheNextGame) {
+    // The first game drops into zones 3, 2 and 1, then zone 4 in the next round, then misses;
+    // Esc, and the setup screen makes the game faster before the second game. That one runs
+    // out of time and Esc leaves the fall; the third shows the points that stayed.
+    const double escAt = pressFor(680, kFlightAt);
+    std::string script =
+        kCalmEvening + kToTheFlight + "at 5 shot route\nat 7.9 shot england\n" +
+        dropsIn({kZone3Drop, kZone2Drop, kZone1Drop, kZone4Drop + kRound, kMissDrop + 2 * kRound}) +
+        at(during(660, kFlightAt), "shot hud") + at(escAt, "key Esc");
+    double t = 21;
+    for (const char* key : {"Down", "Down", "Enter", "Down", "Enter", "Right", "Right", "Right",
+                            "Right", "Right", "Down", "Enter", "Down", "Down", "Enter"}) {
+        script += at(t, std::string("key ") + key);  // SETUP, SPEED five steps faster, BACK
+        t += 0.3;
+    }
+    script += "at 23.9 shot faster\n";
+    // The second flight starts at 32 and is over when the clock reaches 20:01:34.
+    script +=
+        "at 26 key Enter\nat 32 key a\nat 32.1 shot second\n"
+        "at 92.1 key Esc\n"
+        "at 93 key Down\nat 93.3 key Down\nat 93.6 key Enter\nat 94.2 shot setup\n"
+        "at 94.5 key Down\nat 94.8 key Down\nat 95.1 key Enter\n"
+        "at 95.6 key Enter\nat 101.6 key a\nat 101.7 shot third\nat 102 end\n";
+    play(script);
+
+    // The map with the route being drawn, dot by dot, then the place and the time.
+    const auto route = drawnOnTheMap(shot("route"));
+    EXPECT_GT(route.size(), 0u);
+    EXPECT_LT(route.size(), 28u);
+    for (const auto& [place, colour] : route) EXPECT_EQ(colour, kRouteColour);
+    EXPECT_TRUE(shows("england", 10, 13, "England 00.00 am", kLastRowColour));
+
+    // 5 + 15 + 10 + 7 points; ten seconds gone, four more for the hits, two less for the miss.
+    EXPECT_TRUE(shows("hud", 1, 3, "POINTS 37 "));
+    EXPECT_TRUE(shows("hud", 1, 17, "WIND    0 "));
+    EXPECT_TRUE(shows("hud", 1, 31, "TIME 51 "));
+    EXPECT_EQ(
+        soundsBetween(kFlightAt, escAt),
+        musicEntries({kDropTune, chimneyZones[2].tune, kDropTune, chimneyZones[1].tune, kDropTune,
+                      chimneyZones[0].tune, kDropTune, chimneyZones[3].tune, kDropTune}));
+
+    EXPECT_TRUE(shows("faster", 8, 16, "SPEED =  550", kFirstRowColour));
+    EXPECT_TRUE(shows("second", 1, 3, "POINTS 37 "));
+    EXPECT_TRUE(shows("setup", 10, 16, "SPEED =  500", kSecondRowColour))
+        << "Esc in the fall, speed 500";
+    EXPECT_TRUE(shows("third", 1, 3, "POINTS 37 ")) << "Esc in the fall books nothing";
+    EXPECT_EQ(table(), kTable);
+}
+
+TEST_F(GameRun, SeventyPointsAcrossMidnightWinAndTheRouteGoesOnToNigeria) {
+    // Seven hits: the level started at 23:59:48 and lasts 67 seconds, to 00:00:55 (74.89 s).
+    play(kCalmBeforeMidnight + kToTheFlight +
+         dropsIn({kZone3Drop, kZone2Drop, kZone1Drop, kZone3Drop + kRound, kZone2Drop + kRound,
+                  kZone1Drop + kRound, kZone1Drop + 2 * kRound}) +
+         "at 74.8 shot late\nat 75 shot won\nat 86.5 shot wiping\n"
+         "at 89 shot route\nat 91.25 shot routing\nat 95.8 shot nigeria\n"
+         "at 100 key Space\nat 105 key Space\nat 155.5 shot lost\n"
+         "at 158 type \"santa\"\nat 159 key Enter\n"
+         "at 160 key Enter\nat 167.5 shot again\nat 168 end\n");
+
+    EXPECT_TRUE(shows("late", 1, 31, "TIME 1  "));
+    EXPECT_TRUE(shows("won", 1, 3, "POINTS 70 "));
+    EXPECT_TRUE(shows("won", 1, 31, "TIME 0  "));
+    EXPECT_TRUE(shows("won", 10, 15, "YOU MADE IT!"));
+
+    // The fanfare, then the wipe paced by 201 silences of 0.4 ticks, top to bottom.
+    std::vector<SoundEntry> levelEnd =
+        musicEntries({"mfMNT180L5O3CFL8FGFEL4DDDGL8GAGFL4ECCAL8AA+AGL4FDL8CCL4D", "GEL2FL4"});
+    levelEnd.insert(levelEnd.end(), 201, SoundEntry{true, 13, kSilentDivisor});
+    EXPECT_EQ(soundsBetween(74.89, 95), levelEnd);
+    const int wiped = blackRowsFromTheTop(shot("wiping"));
+    EXPECT_GT(wiped, 50);
+    EXPECT_LT(wiped, 150);
+
+    // The first leg at once, and a second later the next leg grows from its end.
+    const auto firstLeg = drawnOnTheMap(shot("route"));
+    ASSERT_EQ(firstLeg.size(), 28u);
+    EXPECT_EQ(firstLeg.front().first, (Point{160, 15}));
+    EXPECT_EQ(firstLeg.back().first, (Point{171, 69}));
+    const auto bothLegs = drawnOnTheMap(shot("routing"));
+    EXPECT_GT(bothLegs.size(), 28u);
+    EXPECT_LT(bothLegs.size(), 28u + 45u);
+
+    // Nigeria, then the present falls in a falling tone, from 490 Hz, and 15 random tones.
+    EXPECT_TRUE(shows("nigeria", 10, 13, "Nigeria 00.01 am", kHudColour));
+    const auto scene = soundsBetween(95, 99);
+    ASSERT_EQ(scene.size(), 146u + 15u);
+    EXPECT_EQ(scene.front().divisor, 2435);
+
+    // Two presents miss on the second level: four seconds less, no points, game over.
+    EXPECT_TRUE(shows("lost", 10, 17, "GAME OVER!"));
+    EXPECT_TRUE(shows("lost", 1, 3, "POINTS 0 "));
+    EXPECT_EQ(table(),
+              "\"RUDOLPH\",300\r\n\"DASHER\",200\r\n\"DANCER\",100\r\n\"SANTA\",70\r\n"
+              "\"PRANCER\",50\r\n");
+
+    // Nothing resets the level: the next game starts in Nigeria.
+    EXPECT_TRUE(shows("again", 10, 13, "Nigeria 00.01 am", kLastRowColour));
+}
+
+TEST_F(GameRun, SixtyNinePointsLoseTheFirstLevelAndAreBookedInTheTotal) {
+    // Seven hits: from 20:00:10 the level lasts 67 seconds, to 74.91 s.
+    play(kCalmEvening + kToTheFlight +
+         dropsIn({kZone2Drop, kZone1Drop, kZone3Drop + kRound, kZone2Drop + kRound,
+                  kZone1Drop + kRound, kZone4Drop + 2 * kRound, kZone4Drop + 3 * kRound}) +
+         "at 76 shot lost\nat 79 type \"elf\"\nat 80 key Enter\nat 81 end\n");
+    EXPECT_TRUE(shows("lost", 1, 3, "POINTS 69 "));
+    EXPECT_TRUE(shows("lost", 10, 17, "GAME OVER!"));
+    EXPECT_EQ(table(),
+              "\"RUDOLPH\",300\r\n\"DASHER\",200\r\n\"DANCER\",100\r\n\"ELF\",69\r\n"
+              "\"PRANCER\",50\r\n");
+}
+
+}  // namespace zyzy
