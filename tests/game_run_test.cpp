@@ -2,36 +2,26 @@
 // dropped into every chimney, a level won and one lost, Esc in the flight and in the fall. The
 // scripts press Space in chosen frames of the flight; the times of the screens after it follow
 // from the game's own waits on the virtual clock.
-#include <sys/wait.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
+#include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "FlightFrames.h"
+#include "GameFolderRun.h"
 #include "LevelScreens.h"
-#include "ScoresFolder.h"
-#include "ScreenText.h"
 #include "game/ChimneyZones.h"
 #include "game/Present.h"
-
-namespace fs = std::filesystem;
 
 namespace zyzy {
 
 namespace {
 
-const fs::path kBinDir = ZYZY_BIN_DIR;
 constexpr int kWidth = 320;
 constexpr int kHudColour = 27;
 constexpr int kRouteColour = 40;
-// The palette entries of the menu's rows: the introductions print in the colour the screen
-// before them left selected, the menu's last row's after a game from the menu.
+// Palette entries of the menu's rows 1, 2 and 5. The setup screen prints its rows in the first
+// two; an introduction after the menu prints in the last row's, which the menu left selected.
 constexpr int kFirstRowColour = 201;
 constexpr int kSecondRowColour = 202;
 constexpr int kLastRowColour = 205;
@@ -46,8 +36,9 @@ constexpr double kFlightAt = 8;
 const std::string kCalmEvening = "clock 20:00:02.09\n";
 const std::string kCalmBeforeMidnight = "clock 23:59:40.11\n";
 
-// Frames of a calm flight whose drop lands in a chimney: the sleigh's shuttle repeats every 264
-// frames, so each zone has a frame of its own in every round.
+// Frames of a calm flight whose drop lands in a chimney, or misses. The sleigh's shuttle from
+// x 18 to 282 and back takes 264 frames, so each zone has a frame of its own in every round.
+// No drop follows in the frame after a landing: the landing takes a waiting key away.
 constexpr int kZone1Drop = 191;
 constexpr int kZone2Drop = 75;
 constexpr int kZone3Drop = 3;
@@ -61,53 +52,22 @@ std::string dropsIn(std::initializer_list<int> frames, double entry = kFlightAt)
     return script;
 }
 
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// A copy of the game's files with a table of the test's own.
-class GameRun : public ::testing::Test {
+// A game of the test's script with the table above; every sound it starts goes into a log.
+class GameRun : public GameFolderRun {
 protected:
-    void SetUp() override {
-        folder_ = scratchFolder(
-            "zyzy-game-run-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        for (const char* file : {"santa.zy", "earth.zy", "level1.zy", "level2.zy"}) {
-            fs::copy_file(kBinDir / file, folder_ / file);
-        }
-        std::ofstream(folder_ / "zyzy.zy", std::ios::binary) << kTable;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     void play(const std::string& script) {
-        std::ofstream(folder_ / "run.script") << script;
-        const std::string command = (kBinDir / "zyzy").string() + " --headless --script " +
-                                    (folder_ / "run.script").string() + " --dir " +
-                                    folder_.string() + " --shots " + folder_.string() +
-                                    " --sound-log " + (folder_ / "sounds.csv").string() + " 2>" +
-                                    (folder_ / "stderr.txt").string();
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << bytesOf(folder_ / "stderr.txt");
-    }
-
-    std::vector<std::uint8_t> shot(const std::string& name) const {
-        return readPng((folder_ / (name + ".png")).string()).indices;
+        ASSERT_EQ(GameFolderRun::play(kTable, script, "--sound-log " + path("sounds.csv")), 0)
+            << errors_;
     }
 
     bool shows(const std::string& name, int row, int column, const std::string& text,
                int colour = kHudColour) const {
-        return showsText(shot(name), DisplayMode::mode320x200, row, column, text, colour);
+        return shotShows(name, row, column, text, colour);
     }
 
     // The sounds the speaker started from `from` up to `to` seconds, from the sound log.
     std::vector<SoundEntry> soundsBetween(double from, double to) const {
-        std::ifstream log(folder_ / "sounds.csv");
+        std::ifstream log(path("sounds.csv"));
         std::string line;
         std::getline(log, line);  // the header
         std::vector<SoundEntry> entries;
@@ -122,15 +82,11 @@ protected:
         }
         return entries;
     }
-
-    std::string table() const { return bytesOf(folder_ / "zyzy.zy"); }
-
-    fs::path folder_;
 };
 
 // The pixels of a shot that differ from the world map, with their colours.
 std::vector<std::pair<Point, int>> drawnOnTheMap(const std::vector<std::uint8_t>& screen) {
-    const Display earth = pictureDisplay((kBinDir / "earth.zy").string());
+    const Display earth = pictureDisplay((kGameBinDir / "earth.zy").string());
     std::vector<std::pair<Point, int>> drawn;
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < kWidth; ++x) {
