@@ -52,6 +52,31 @@ std::string dropsIn(std::initializer_list<int> frames, double entry = kFlightAt)
     return script;
 }
 
+// Menu keys a third of a second apart from `start` on.
+std::string keysFrom(double start, std::initializer_list<const char*> keys) {
+    std::string script;
+    for (const char* key : keys) {
+        script += at(start, std::string("key ") + key);
+        start += 0.3;
+    }
+    return script;
+}
+
+// From the menu, its third row.
+std::string toTheSetup(double start) {
+    return keysFrom(start, {"Down", "Down", "Enter"});
+}
+
+// In the setup screen: SPEED, five steps faster, BACK, BACK to the menu (3.3 seconds).
+std::string fasterFromTheSetup(double start) {
+    return keysFrom(start, {"Down", "Enter", "Right", "Right", "Right", "Right", "Right", "Down",
+                            "Enter", "Down", "Down", "Enter"});
+}
+
+std::string faster(double start) {
+    return toTheSetup(start) + fasterFromTheSetup(start + 0.9);
+}
+
 // A game of the test's script with the table above; every sound it starts goes into a log.
 class GameRun : public GameFolderRun {
 protected:
@@ -114,26 +139,20 @@ int blackRowsFromTheTop(const std::vector<std::uint8_t>& screen) {
 TEST_F(GameRun, FromTheMenuEveryChimneyScoresAndEscKeepsThePointsForTheNextGame) {
     // The first game drops into zones 3, 2 and 1, then zone 4 in the next round, then misses;
     // Esc, and the setup screen makes the game faster before the second game. That one runs
-    // out of time and Esc leaves the fall; the third shows the points that stayed.
+    // out of time and Esc leaves the fall. The setup screen makes the third game faster too,
+    // which shows the points that stayed, and Esc leaves it.
     const double escAt = pressFor(680, kFlightAt);
     std::string script =
         kCalmEvening + kToTheFlight + "at 5 shot route\nat 7.9 shot england\n" +
         dropsIn({kZone3Drop, kZone2Drop, kZone1Drop, kZone4Drop + kRound, kMissDrop + 2 * kRound}) +
         at(during(660, kFlightAt), "shot hud") + at(escAt, "key Esc");
-    double t = 21;
-    for (const char* key : {"Down", "Down", "Enter", "Down", "Enter", "Right", "Right", "Right",
-                            "Right", "Right", "Down", "Enter", "Down", "Down", "Enter"}) {
-        script += at(t, std::string("key ") + key);  // SETUP, SPEED five steps faster, BACK
-        t += 0.3;
-    }
-    script += "at 23.9 shot faster\n";
     // The second flight starts at 32 and is over when the clock reaches 20:01:34.
-    script +=
-        "at 26 key Enter\nat 32 key a\nat 32.1 shot second\n"
-        "at 92.1 key Esc\n"
-        "at 93 key Down\nat 93.3 key Down\nat 93.6 key Enter\nat 94.2 shot setup\n"
-        "at 94.5 key Down\nat 94.8 key Down\nat 95.1 key Enter\n"
-        "at 95.6 key Enter\nat 101.6 key a\nat 101.7 shot third\nat 102 end\n";
+    script += faster(21) + "at 23.9 shot faster\n" +
+              "at 26 key Enter\nat 32 key a\nat 32.1 shot second\nat 92.1 key Esc\n" +
+              toTheSetup(93) + "at 94.2 shot setup\n" + fasterFromTheSetup(94.5) +
+              "at 96.5 shot faster-again\n" +
+              "at 98.3 key Enter\nat 104.3 key a\nat 104.4 shot third\nat 105 key Esc\n" +
+              toTheSetup(106) + "at 107.2 shot setup-again\nat 108 end\n";
     play(script);
 
     // The map with the route being drawn, dot by dot, then the place and the time.
@@ -156,7 +175,10 @@ TEST_F(GameRun, FromTheMenuEveryChimneyScoresAndEscKeepsThePointsForTheNextGame)
     EXPECT_TRUE(shows("second", 1, 3, "POINTS 37 "));
     EXPECT_TRUE(shows("setup", 10, 16, "SPEED =  500", kSecondRowColour))
         << "Esc in the fall, speed 500";
+    EXPECT_TRUE(shows("faster-again", 8, 16, "SPEED =  550", kFirstRowColour));
     EXPECT_TRUE(shows("third", 1, 3, "POINTS 37 ")) << "Esc in the fall books nothing";
+    EXPECT_TRUE(shows("setup-again", 10, 16, "SPEED =  500", kSecondRowColour))
+        << "Esc in the flight, speed 500";
     EXPECT_EQ(table(), kTable);
 }
 
