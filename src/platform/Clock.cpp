@@ -36,7 +36,7 @@ float Clock::clockSeconds() {
     return static_cast<float>(hundredths / 100.0);
 }
 
-void Clock::waitForClock(float target) {
+void Clock::waitForClock(double target) {
     float first = clockSeconds();
     for (float reading = first; reading < target && reading >= first; reading = clockSeconds()) {
         backend_.waitUntil(timeOfTick(absoluteTicksNow() + 1));

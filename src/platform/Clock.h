@@ -23,7 +23,9 @@ public:
 
     // The game's "read the clock until it says `target`" loop, as one sleep. The loop of the
     // original would never end if midnight came first; this one ends when the clock wraps.
-    void waitForClock(float target);
+    // `target` is a double: late in the day a single float steps by 1/128 s, too coarse to
+    // hold a reading plus a fraction of a tick.
+    void waitForClock(double target);
 
     // The game's "read the clock, then poll until it reads more than that" loop: waits until
     // the clock's next step, the step to 0 at midnight included. The end is a tick count, not a
