@@ -109,7 +109,7 @@ TEST_F(HighScoreRun, ALostGameEntersTheNameTypedWithEditingKeys) {
     const std::string script =
         "at 0.5 key Esc\nat 3 key Enter\n"
         "at 10.53 key Space\nat 12.71 key Space\n"
-        "at 79 shot prompt\n"
+        "at 73 shot over\nat 79 shot prompt\n"
         "at 80 type \"oops\"\nat 80.5 key Esc\n"  // cleared again
         "at 81 type \"snxta\"\nat 81.5 key Left\nat 81.6 key Left\nat 81.7 key Left\n"
         "at 81.8 key Delete\n"                                                         // snta
@@ -120,12 +120,15 @@ TEST_F(HighScoreRun, ALostGameEntersTheNameTypedWithEditingKeys) {
         toTheHighScoresAt(85) + "at 88 shot scores\nat 89 key Enter\nat 90 end\n";
     EXPECT_EQ(play(table, script), 0) << errors_;
     constexpr int kFlightInk = 27;
+    EXPECT_TRUE(shotShows("over", 1, 3, "POINTS 25 ", kFlightInk)) << "both presents scored";
+    EXPECT_TRUE(shotShows("over", 10, 17, "GAME OVER!", kFlightInk));
     EXPECT_TRUE(shotShows("prompt", 10, 15, "INPUT NAME:", kFlightInk));
     EXPECT_TRUE(shotShows("typed", 12, 17, "santa c", kFlightInk));  // the cursor is on the l
     EXPECT_TRUE(shotShows("typed", 12, 25, "aus", kFlightInk));
     EXPECT_EQ(bytesOf(folder_ / "zyzy.zy"),
               "\"RUDOLPH\",300\r\n\"DASHER\",200\r\n\"DANCER\",25\r\n\"SANTA CLAUS\",25\r\n"
               "\"PRANCER\",20\r\n");
+    EXPECT_TRUE(shotShows("scores", 9, 15, "RUDOLPH  300 "));
     EXPECT_TRUE(shotShows("scores", 11, 15, "DASHER   200 "));
     EXPECT_TRUE(shotShows("scores", 13, 15, "DANCER   25 "));
     // Eleven characters run into the score column, which covers the name's last three.
