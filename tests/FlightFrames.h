@@ -1,9 +1,7 @@
 // The flight loop's frames in virtual time, for scripts that press keys in chosen frames.
 #pragma once
 
-#include <cstdio>
-#include <string>
-
+#include "ScriptLine.h"
 #include "app/GameState.h"
 #include "app/PaceDelay.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -25,13 +23,6 @@ inline double during(int frame, double entry = 0) {
 // A press at this time is the key that frame `frame` polls.
 inline double pressFor(int frame, double entry = 0) {
     return during(frame - 1, entry);
-}
-
-// One timed line of a headless script.
-inline std::string at(double seconds, const std::string& command) {
-    char time[32];
-    std::snprintf(time, sizeof time, "%.6f", seconds);
-    return std::string("at ") + time + " " + command + "\n";
 }
 
 }  // namespace zyzy
