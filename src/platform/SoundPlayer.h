@@ -1,5 +1,6 @@
 // The PC speaker and the little player that fed it: a queue of notes consumed on a timer beat,
-// turned here into a band-limited square wave for the audio device.
+// turned here into a square wave for the audio device that holds no harmonic above half
+// the sample rate.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace zyzy {
 
@@ -149,9 +151,10 @@ private:
     std::uint64_t flushSeen_ = 0;
     int periodsLocal_ = 0;
     bool runningLocal_ = false;
-    bool audible_ = false;
+    int harmonics_ = 0;       // odd harmonics of the tone playing that are made; 0: silent
     double phase_ = 0.0;      // 0..1 through the square wave's cycle, kept across entries
     double phaseStep_ = 0.0;  // cycles per sample
+    std::vector<double> harmonicWeights_;  // 4 / (pi * k) for k = 1, 3, 5, ...
     std::function<void(double, const SoundEntry&)> entryLog_;
 };
 
