@@ -14,6 +14,8 @@ namespace {
 // Loudness of the square wave at volume 1: loud enough to hear, with room for the overshoot of
 // a square wave without its highest harmonics (about 18 %).
 constexpr float kFullAmplitude = 0.3f;
+// Counts of counted entries queued are compared modulo this; the ring holds far fewer.
+constexpr std::uint64_t kQueuedModulo = 256;
 // A divisor of 0 makes the PIT count the full 16 bits.
 constexpr double kDivisorZeroCounts = 65536.0;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -46,17 +48,20 @@ bool SoundPlayer::tryEnqueue(const SoundEntry& entry) {
     const std::uint64_t write = writeIndex_.load(std::memory_order_relaxed);
     if (write - readIndex_.load(std::memory_order_acquire) >= kQueueCapacity) return false;
     slots_[write % kQueueCapacity] = entry;
-    writeIndex_.store(write + 1, std::memory_order_release);
     if (entry.counted) {
         ++countedWritten_;
         ++countedSinceFlush_;
+        // Before the write index: the output side never takes more than it has counted.
+        countedQueued_.store(countedWritten_, std::memory_order_release);
     }
+    writeIndex_.store(write + 1, std::memory_order_release);
     return true;
 }
 
 void SoundPlayer::start() {
     lastStart_ = writeIndex_.load(std::memory_order_relaxed);
     startAt_.store(lastStart_, std::memory_order_release);
+    if (startListener_) startListener_();
 }
 
 void SoundPlayer::stopAndFlush() {
@@ -99,6 +104,16 @@ bool SoundPlayer::nearlyDone() const {
     return waiting <= 1 && periodsLeft() <= 1;
 }
 
+std::uint64_t SoundPlayer::nearlyDoneMark() const {
+    return nearlyDoneBeats_.load(std::memory_order_acquire) / kQueuedModulo;
+}
+
+bool SoundPlayer::nearlyDoneSince(std::uint64_t mark) const {
+    const std::uint64_t seen = nearlyDoneBeats_.load(std::memory_order_acquire);
+    // A beat that looked before the game's last entry arrived does not count.
+    return seen / kQueuedModulo != mark && seen % kQueuedModulo == countedWritten_ % kQueuedModulo;
+}
+
 void SoundPlayer::setVolume(float volume) {
     volume_.store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed);
 }
@@ -107,6 +122,14 @@ void SoundPlayer::setVolume(float volume) {
 
 void SoundPlayer::setEntryLog(std::function<void(double, const SoundEntry&)> log) {
     entryLog_ = std::move(log);
+}
+
+void SoundPlayer::setStartListener(std::function<void()> listener) {
+    startListener_ = std::move(listener);
+}
+
+bool SoundPlayer::busy() const {
+    return runningLocal_ || startAt_.load(std::memory_order_acquire) > startSeen_;
 }
 
 void SoundPlayer::render(float* out, std::size_t frames) {
@@ -147,6 +170,13 @@ void SoundPlayer::stepBeat() {
         if (periodsLocal_ == 0) takeNextEntry();
         periodsLeft_.store(periodsLocal_, std::memory_order_release);
         running_.store(runningLocal_, std::memory_order_release);
+    }
+
+    const std::uint64_t queued = countedQueued_.load(std::memory_order_acquire);
+    if (queued <= countedTakenLocal_ + 1 && periodsLocal_ <= 1) {
+        ++nearlyDoneLocal_;
+        nearlyDoneBeats_.store(nearlyDoneLocal_ * kQueuedModulo + queued % kQueuedModulo,
+                               std::memory_order_release);
     }
 }
 
