@@ -1,6 +1,7 @@
 // Scripted headless runs through the command line, as a user or CI runs them: screenshots,
 // sound logs, exit statuses, and the same bytes on every run.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,10 @@ const std::string kTune = std::string(ZYZY_BIN_DIR) + "/zyzy-tune";
 class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("zyzy-cli-" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // The process id keeps test runs of several builds at once apart.
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder_ =
+            fs::temp_directory_path() / ("zyzy-cli-" + test + "-" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -73,7 +75,7 @@ protected:
 }  // namespace
 
 TEST_F(CommandLine, AShotIsTheScreenAsAnIndexedPicture) {
-    EXPECT_EQ(runGame("at 1 shot waiting\nat 2 end\n"), 0);
+    EXPECT_EQ(runGame("at 0.5 key Esc\nat 1 shot waiting\nat 2 end\n"), 0);
     PngImage shot = readPng(path("waiting.png"));
     ASSERT_TRUE(shot.indexed);
     EXPECT_EQ(shot.width, 320);
@@ -83,15 +85,18 @@ TEST_F(CommandLine, AShotIsTheScreenAsAnIndexedPicture) {
     EXPECT_EQ(shot.palette[15], (std::array<std::uint8_t, 3>{255, 255, 255}));
     EXPECT_EQ(shot.palette[40], (std::array<std::uint8_t, 3>{255, 0, 0}));
     EXPECT_EQ(shot.palette[1], (std::array<std::uint8_t, 3>{0, 0, 170}));
-    EXPECT_EQ(shot.indices[0], 0);
+    EXPECT_EQ(shot.indices[199 * 320], 0);  // below the menu's frame
+    // The menu's rows are white through palette entries of their own.
+    EXPECT_EQ(shot.palette[202], (std::array<std::uint8_t, 3>{255, 255, 255}));
     bool anyText = false;
-    for (std::uint8_t index : shot.indices) anyText |= index == 15;
-    EXPECT_TRUE(anyText) << "start-up should leave white text waiting for the player";
+    for (std::uint8_t index : shot.indices) anyText |= index == 202;
+    EXPECT_TRUE(anyText) << "start-up should leave the menu waiting for the player";
 }
 
 TEST_F(CommandLine, ExitStatusesTellHowTheRunEnded) {
     EXPECT_EQ(runGame("at 3 end\n"), 0);
-    EXPECT_EQ(runGame("at 1 key Enter\n"), 0);  // the program's own end
+    // The program's own end: past the title, up to QUIT GAME, through the quit screen.
+    EXPECT_EQ(runGame("at 0.5 key Esc\nat 1 key Up\nat 1.5 key Enter\nat 2 key Enter\n"), 0);
     EXPECT_EQ(runGame("", "--max-time 5"), 3);
     EXPECT_NE(errors_.find("--max-time"), std::string::npos) << errors_;
     // A run-time error: the report, then the end of the script, as no key can come.
@@ -121,7 +126,7 @@ TEST_F(CommandLine, ShotsGoWhereTheRunStartedByDefault) {
 }
 
 TEST_F(CommandLine, TheSameScriptGivesTheSameBytes) {
-    std::string script = "at 0.2 shot a\nat 0.7 key x\nat 1.5 shot b\nat 2 key Enter\n";
+    std::string script = "at 0.2 shot a\nat 0.7 key Esc\nat 1 key Down\nat 1.5 shot b\nat 2 end\n";
     ASSERT_EQ(runGame(script, "--wav " + path("first.wav")), 0);
     std::string first = bytesOf(path("b.png")) + bytesOf(path("first.wav"));
     ASSERT_EQ(runGame(script, "--wav " + path("second.wav")), 0);

@@ -58,6 +58,20 @@ TEST(Clock, AClockWaitEndsAtItsTickOrWhenMidnightComes) {
     EXPECT_LT(late.backend.now(), 0.2);
 }
 
+TEST(Clock, AWaitForTheNextTickLastsOneTickAtAnyTimeOfDay) {
+    // In the evening a single float holds the reading only to 1/128 s; the last tick of the
+    // day ends at midnight, where the reading falls back to 0.
+    for (const char* clock : {"00:00:00.00", "12:00:00.00", "20:00:00.00", "23:59:59.90"}) {
+        HeadlessPc run(std::string("clock ") + clock + "\n");
+        run.pc.clock.waitForNextTick();
+        double first = ticks(run.backend.now());
+        EXPECT_GT(first, 0) << clock;
+        EXPECT_LE(first, 1) << clock;
+        for (int i = 0; i < 3; ++i) run.pc.clock.waitForNextTick();
+        EXPECT_NEAR(ticks(run.backend.now()) - first, 3, 1e-3) << clock;
+    }
+}
+
 TEST(Clock, ALevelAcrossMidnightKeepsCounting) {
     EXPECT_EQ(Clock::continuousSince(5.0f, 86390.0f), 86405.0f);
     EXPECT_EQ(Clock::continuousSince(86395.0f, 86390.0f), 86395.0f);

@@ -8,30 +8,14 @@
 #include <string>
 
 #include "HeadlessPc.h"
+#include "InGameFolder.h"
 #include "app/PaceDelay.h"
 #include "app/Program.h"
 #include "platform/RuntimeError.h"
 
 namespace zyzy {
 
-namespace {
-
-// Start-up opens the game's files by their bare names in the folder of the program.
-class InGameFolder : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(ZYZY_BIN_DIR);
-    }
-    void TearDown() override { std::filesystem::current_path(previous_); }
-
-private:
-    std::filesystem::path previous_;
-};
-
 using StartUp = InGameFolder;
-
-}  // namespace
 
 TEST_F(StartUp, SetsTheDefaultsAndCutsOutTheSprites) {
     HeadlessPc run;
@@ -50,9 +34,11 @@ TEST_F(StartUp, SetsTheDefaultsAndCutsOutTheSprites) {
     EXPECT_EQ(game.santaLeft.height(), 16);
     EXPECT_EQ(game.presentSprite.width(), 7);
     EXPECT_EQ(game.presentSprite.height(), 9);
-    // The sheet was shown only between loading and clearing.
+    // The sheet was shown only between loading and clearing: the title's dim logo is left.
     EXPECT_EQ(run.pc.display.mode(), DisplayMode::mode320x200);
-    for (std::uint8_t pixel : run.pc.display.pixels()) ASSERT_EQ(pixel, 0);
+    for (std::uint8_t pixel : run.pc.display.pixels()) {
+        ASSERT_TRUE(pixel == 0 || pixel == 250 || pixel == 251) << int{pixel};
+    }
 }
 
 TEST(StartUpTraps, EachBreakKeyOfTheTableHasItsSlot) {

@@ -65,7 +65,8 @@ int reportRuntimeError(Machine& pc, const std::string& message) {
     try {
         Display& display = pc.display;
         if (display.mode() != DisplayMode::textMode) {
-            if (display.textCursor().column != 1) display.printText("", true);
+            const bool onItsOwnLine = message != kBreak;
+            if (onItsOwnLine && display.textCursor().column != 1) display.printText("", true);
             display.printText(message, true);
             display.printText("", true);
             display.printText(kHitAnyKey, true);

@@ -46,6 +46,13 @@ void captureSprite(Machine& pc, const SpriteRect& rect, SpriteImage& sprite) {
 
 }  // namespace
 
+void captureSprites(Machine& pc, GameState& game) {
+    loadPicture(pc.display, kSpriteSheetFile);
+    captureSprite(pc, kSantaRightRect, game.santaRight);
+    captureSprite(pc, kSantaLeftRect, game.santaLeft);
+    captureSprite(pc, kPresentRect, game.presentSprite);
+}
+
 void installBreakKeyTraps(Machine& pc) {
     for (const BreakKeyTrap& trap : kBreakKeyTraps) {
         std::string definition{static_cast<char>(trap.shiftFlags),
@@ -58,10 +65,7 @@ void installBreakKeyTraps(Machine& pc) {
 Screen startUp(Machine& pc, GameState& game) {
     pc.display.setDisplayMode(DisplayMode::mode320x200);
     installBreakKeyTraps(pc);
-    loadPicture(pc.display, kSpriteSheetFile);
-    captureSprite(pc, kSantaRightRect, game.santaRight);
-    captureSprite(pc, kSantaLeftRect, game.santaLeft);
-    captureSprite(pc, kPresentRect, game.presentSprite);
+    captureSprites(pc, game);
     pc.display.clearScreen();
     titleSequence(pc, game);
     game.level = kStartLevel;

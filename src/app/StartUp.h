@@ -8,6 +8,10 @@ namespace zyzy {
 
 Screen startUp(Machine& pc, GameState& game);
 
+// Loads the sprite sheet and cuts the two sleighs and the present out of it; the sheet stays
+// on the screen.
+void captureSprites(Machine& pc, GameState& game);
+
 // The nine Ctrl+Break and Ctrl+C combinations that must never stop the game.
 void installBreakKeyTraps(Machine& pc);
 

@@ -5,11 +5,15 @@
 
 namespace zyzy {
 
+const SpriteImage* sleighSprite(const GameState& game) {
+    if (game.heading == kHeadingRight) return &game.santaRight;
+    if (game.heading == kHeadingLeft) return &game.santaLeft;
+    return nullptr;
+}
+
 void drawSleigh(Machine& pc, const GameState& game) {
-    if (game.heading == kHeadingRight) {
-        drawSpriteXor(pc.display, game.santaX, game.santaY, game.santaRight);
-    } else if (game.heading == kHeadingLeft) {
-        drawSpriteXor(pc.display, game.santaX, game.santaY, game.santaLeft);
+    if (const SpriteImage* sprite = sleighSprite(game)) {
+        drawSpriteXor(pc.display, game.santaX, game.santaY, *sprite);
     }
 }
 

@@ -36,11 +36,19 @@ float Clock::clockSeconds() {
     return static_cast<float>(hundredths / 100.0);
 }
 
-void Clock::waitForClock(float target) {
+void Clock::waitForClock(double target) {
     float first = clockSeconds();
     for (float reading = first; reading < target && reading >= first; reading = clockSeconds()) {
         backend_.waitUntil(timeOfTick(absoluteTicksNow() + 1));
     }
+}
+
+void Clock::waitForNextTick() {
+    backend_.chargePoll();  // the first reading
+    std::int64_t start = absoluteTicksNow();
+    backend_.waitUntil(timeOfTick(start + 1));
+    // The step's time, computed back from its number, may round a hair short of it.
+    while (absoluteTicksNow() == start) backend_.chargePoll();
 }
 
 void Clock::sleepSeconds(std::int32_t n) {

@@ -23,7 +23,15 @@ public:
 
     // The game's "read the clock until it says `target`" loop, as one sleep. The loop of the
     // original would never end if midnight came first; this one ends when the clock wraps.
-    void waitForClock(float target);
+    // `target` is a double: late in the day a single float steps by 1/128 s, too coarse to
+    // hold a reading plus a fraction of a tick.
+    void waitForClock(double target);
+
+    // The game's "read the clock, then poll until it reads more than that" loop: waits until
+    // the clock's next step, the step to 0 at midnight included. The end is a tick count, not a
+    // float reading, so the wait lasts one step at every time of day (in the evening a single
+    // float cannot tell a reading from that reading plus a few thousandths).
+    void waitForNextTick();
 
     // Waits n seconds counted in ticks (18 n + round(n / 5) of them), or until a key is pressed;
     // with n = 0 (or n of 131072 and more) only a key ends it. The key stays in the buffer.

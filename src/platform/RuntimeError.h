@@ -13,6 +13,12 @@ inline constexpr const char* kInputPastEnd = "Input past end of file";
 inline constexpr const char* kOverflow = "Overflow";
 inline constexpr const char* kBadFileMode = "Bad file mode";
 inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
+// What the runtime said when DOS refused a file.
+inline constexpr const char* kDiskFull = "Disk full";
+inline constexpr const char* kPermissionDenied = "Permission denied";
+inline constexpr const char* kPathFileAccessError = "Path/File access error";
+// Ctrl+C during keyboard input: printed where the cursor stands, not on a line of its own.
+inline constexpr const char* kBreak = "*Break*";
 
 class RuntimeError : public std::runtime_error {
 public:

@@ -16,22 +16,9 @@ import zlib
 from Xlib import X, display
 
 from close_window import close_window
+from xvfb import start_own_xvfb
 
 SCALE = 2  # the window is 640x480: 320x200 pixels shown at 4:3
-
-
-def start_xvfb():
-    for number in range(90, 140):
-        if os.path.exists(f"/tmp/.X{number}-lock"):
-            continue
-        server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                return server, f":{number}"
-            time.sleep(0.05)
-        server.kill()
-    raise RuntimeError("no Xvfb display could be started")
 
 
 def find_window(env, title, timeout=15.0):
@@ -92,11 +79,12 @@ def read_png_indexed(path):
 def check_picture(env, bin_dir, work_dir, disp, window_id):
     script = os.path.join(work_dir, "still.script")
     with open(script, "w") as f:
-        f.write("at 30 shot still\nat 30.1 end\n")
+        f.write("at 0.5 key Esc\nat 30 shot still\nat 30.1 end\n")
     subprocess.run([os.path.join(bin_dir, "zyzy"), "--headless", "--script", script,
                     "--shots", work_dir], check=True, env=env)
     width, height, rows, palette = read_png_indexed(os.path.join(work_dir, "still.png"))
-    lit = [(x, y) for y in range(height) for x in range(width) if rows[y][x] != 0]
+    # The menu's highlighted row (palette entry 201) pulses: its colour depends on the moment.
+    lit = [(x, y) for y in range(height) for x in range(width) if rows[y][x] not in (0, 201)]
     assert lit, "the headless picture is all black"
     samples = lit[:: max(1, len(lit) // 40)] + [(0, 0), (319, 199), (5, 190)]
     for x, y in samples:
@@ -138,14 +126,17 @@ def check_keys(env, tools_dir):
 def main():
     bin_dir, tools_dir, work_dir = sys.argv[1:4]
     os.makedirs(work_dir, exist_ok=True)
-    server, name = start_xvfb()
+    server, name = start_own_xvfb()
     # In the sanitizer build, the X and D-Bus client libraries that SDL loads keep memory to
     # the end of the process, which the leak checker would report as the game's.
     env = dict(os.environ, DISPLAY=name, SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0")
     try:
         game = subprocess.Popen([os.path.join(bin_dir, "zyzy"), "--scale", str(SCALE)], env=env)
         window_id = find_window(env, "ZY ZY ZY")
-        time.sleep(3)  # start-up runs, then the game waits for the player
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "key", "--window", str(window_id), "Escape"], env=env,
+                       check=True)
+        time.sleep(2.5)  # the title ends at Esc, then the menu waits for the player
         disp = display.Display(name)
         check_picture(env, bin_dir, work_dir, disp, window_id)
         close_window(window_id, env)
@@ -159,7 +150,8 @@ def main():
         print("window: SIGINT and SIGTERM ended the game")
         check_keys(env, tools_dir)
     finally:
-        server.kill()
+        server.terminate()  # a killed server would leave its lock file behind
+        server.wait()
     print("1 passed, 0 failed")
 
 

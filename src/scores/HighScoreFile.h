@@ -1,0 +1,38 @@
+// The high-score table and its file "zyzy.zy": five text lines of a quoted name, a comma and a
+// score, read and written whole by the screens that need them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace zyzy {
+
+inline constexpr const char* kHighScoreFile = "zyzy.zy";
+
+struct HighScoreRow {
+    std::string name;  // 0 to 255 characters; upper case when the game wrote it
+    std::int16_t score = 0;
+    bool operator==(const HighScoreRow&) const = default;
+};
+
+// Row 1 (index 0) holds the highest score.
+inline constexpr std::size_t kHighScoreRows = 5;
+using HighScoreTable = std::array<HighScoreRow, kHighScoreRows>;
+
+// Reads the five rows from "zyzy.zy" in the current folder. A missing file, data that end
+// before the tenth item, or a score outside the 16-bit range raise the runtime's error.
+HighScoreTable readHighScores();
+
+// Replaces "zyzy.zy" with the five rows, names upper-cased. The new table goes into a
+// temporary file first, so a failed or interrupted write leaves the old table whole; the
+// failure raises the runtime's error naming its cause.
+void writeHighScores(const HighScoreTable& table);
+
+// The name with 'a' to 'z' as 'A' to 'Z'; every other byte stays.
+std::string upperCased(std::string name);
+
+// The bytes of `table` in the file's form.
+std::string highScoreBytes(const HighScoreTable& table);
+
+}  // namespace zyzy

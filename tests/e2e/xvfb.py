@@ -1,0 +1,20 @@
+#!/usr/bin/env python3
+"""An Xvfb server of one's own: the server picks a free display itself and says which, so that
+test runs started at the same moment never share one."""
+import os
+import subprocess
+
+
+def start_own_xvfb():
+    """Starts Xvfb on a free display; returns the server process and the display's name."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                               "-nolisten", "tcp"], pass_fds=(write_end,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as answer:
+        number = answer.readline().strip()  # written once the server takes connections
+    if not number:
+        server.kill()
+        raise RuntimeError("no Xvfb display could be started")
+    return server, f":{number}"

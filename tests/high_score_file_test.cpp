@@ -1,0 +1,155 @@
+// The high-score file: every way of reading an item, the three failures, the exact bytes
+// written, and that a failed write leaves the old table in place.
+#include "scores/HighScoreFile.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ExpectRaises.h"
+#include "ScoresFolder.h"
+#include "platform/RuntimeError.h"
+
+namespace zyzy {
+
+namespace {
+
+using HighScoreFile = ScoresFolder;
+
+// Four rows in the game's form, to follow a first line under test.
+const std::string kFourRows = "\"B\",4\r\n\"C\",3\r\n\"D\",2\r\n\"E\",1\r\n";
+
+struct ReadCase {
+    const char* what;
+    std::string bytes;
+    HighScoreRow first;  // row 1 as read; rows 2 to 5 are kFourRows'
+};
+
+}  // namespace
+
+TEST_F(HighScoreFile, ReadsEveryFormOfAnItem) {
+    const std::vector<ReadCase> cases = {
+        {"the game's form", "\"SANTA\",120\r\n" + kFourRows, {"SANTA", 120}},
+        {"an empty name", "\"\",0\r\n" + kFourRows, {"", 0}},
+        {"a comma inside quotes", "\"A,B\",5\r\n" + kFourRows, {"A,B", 5}},
+        {"a line end inside quotes", "\"A\r\nB\",5\r\n" + kFourRows, {"A\r\nB", 5}},
+        {"lower case as stored", "\"santa\",5\r\n" + kFourRows, {"santa", 5}},
+        {"unquoted, blanks around", " santa , 7 \r\n" + kFourRows, {"santa", 7}},
+        {"blanks after the closing quote", "\"X\"  ,8\r\n" + kFourRows, {"X", 8}},
+        {"blanks and line feeds before a name", "\n  \"X\",9\r\n" + kFourRows, {"X", 9}},
+        {"a minus sign", "\"X\",-5\r\n" + kFourRows, {"X", -5}},
+        {"a plus sign", "\"X\",+7\r\n" + kFourRows, {"X", 7}},
+        {"the lowest score", "\"X\",-32768\r\n" + kFourRows, {"X", -32768}},
+        {"letters as a score", "\"X\",abc\r\n" + kFourRows, {"X", 0}},
+        {"digits before letters", "\"X\",12ab\r\n" + kFourRows, {"X", 12}},
+        {"a fraction, rounded to even", "\"X\",2.5\r\n" + kFourRows, {"X", 2}},
+    };
+    for (const ReadCase& c : cases) {
+        writeTableFile(c.bytes);
+        const HighScoreTable table = readHighScores();
+        EXPECT_EQ(table[0], c.first) << c.what;
+        EXPECT_EQ(table[4], (HighScoreRow{"E", 1})) << c.what;
+    }
+}
+
+TEST_F(HighScoreFile, TheDataEndAtTheFilesEndOrAtControlZ) {
+    // A last line without its line end reads normally; so does one cut off by 0x1A.
+    writeTableFile(kTableBytes.substr(0, kTableBytes.size() - 2));
+    EXPECT_EQ(readHighScores()[4], (HighScoreRow{"VIXEN", 50}));
+    writeTableFile(kTableBytes.substr(0, kTableBytes.size() - 3) + "\x1A" + "99\r\n");
+    EXPECT_EQ(readHighScores()[4], (HighScoreRow{"VIXEN", 5}));
+    // Lines after the fifth record are never read.
+    writeTableFile(kTableBytes + "\"COMET\",40000\r\n");
+    EXPECT_EQ(readHighScores()[4], (HighScoreRow{"VIXEN", 50}));
+}
+
+TEST_F(HighScoreFile, ReportsMissingShortAndOutOfRangeData) {
+    const std::size_t line5 = kTableBytes.find("\"VIXEN\"");
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"an empty file", "", kInputPastEnd},
+        {"four records", kTableBytes.substr(0, line5), kInputPastEnd},
+        {"0x1A at the start of line 5", kTableBytes.substr(0, line5) + "\x1A" + "\"VIXEN\",50\r\n",
+         kInputPastEnd},
+        {"a name without its score", kTableBytes.substr(0, line5) + "\"VIXEN\"\r\n", kInputPastEnd},
+        {"a quote left open", kTableBytes.substr(0, line5) + "\"VIXEN,50\r\n", kInputPastEnd},
+        {"a score of 40000", "\"X\",40000\r\n" + kFourRows, kOverflow},
+        {"a score of -32769", "\"X\",-32769\r\n" + kFourRows, kOverflow},
+        {"a score far too long", "\"X\",99999999999999999999999\r\n" + kFourRows, kOverflow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTableFile(c.bytes);
+        expectRaises(c.message, [] { readHighScores(); });
+    }
+    std::filesystem::remove(kHighScoreFile);
+    expectRaises(kFileNotFound, [] { readHighScores(); });
+}
+
+TEST_F(HighScoreFile, WritesTheExactBytes) {
+    const HighScoreTable table = {{{"Santa", 120}, {"", 0}, {"a,b", -5}, {"X Y", 32767}, {"z", 1}}};
+    writeHighScores(table);
+    EXPECT_EQ(tableFileBytes(),
+              "\x22\x53\x41\x4E\x54\x41\x22\x2C\x31\x32\x30\x0D\x0A"  // "SANTA",120
+              "\x22\x22\x2C\x30\x0D\x0A"                              // "",0
+              "\"A,B\",-5\r\n\"X Y\",32767\r\n\"Z\",1\r\n");
+    EXPECT_FALSE(std::filesystem::exists("zyzy.zy.new")) << "no temporary file stays behind";
+}
+
+TEST_F(HighScoreFile, ReadsBackWhatItWrote) {
+    const HighScoreTable table = {{{std::string(255, 'w'), 900},
+                                   {"  SPACED  ", 800},
+                                   {"A,B", 0},
+                                   {"SAY \"HI\"", -1},
+                                   {"", -32768}}};
+    writeHighScores(table);
+    const HighScoreTable back = readHighScores();
+    EXPECT_EQ(back[0], (HighScoreRow{std::string(255, 'W'), 900}));
+    EXPECT_EQ(back[1], table[1]);
+    EXPECT_EQ(back[2], table[2]);
+    EXPECT_EQ(back[3], (HighScoreRow{"SAY 'HI'", -1})) << "a double quote cannot break the file";
+    EXPECT_EQ(back[4], table[4]);
+}
+
+TEST_F(HighScoreFile, ARewriteDropsASixthLineAndUpperCases) {
+    writeTableFile("\"santa\",9\r\n" + kFourRows + "\"F\",0\r\n");
+    writeHighScores(readHighScores());
+    EXPECT_EQ(tableFileBytes(), "\"SANTA\",9\r\n" + kFourRows);
+}
+
+// The new table goes to "zyzy.zy.new" first. Tests run as root, for whom a read-only folder
+// is no obstacle; a folder, or the full-disk device, in the temporary file's place fails the
+// write for anyone.
+TEST_F(HighScoreFile, AFailedWriteKeepsTheOldTable) {
+    const HighScoreTable table = {{{"NEW", 5}, {"NEW", 4}, {"NEW", 3}, {"NEW", 2}, {"NEW", 1}}};
+    writeTableFile(kTableBytes);
+
+    std::filesystem::create_directory("zyzy.zy.new");
+    expectRaises(kPathFileAccessError, [&] { writeHighScores(table); });
+    EXPECT_EQ(tableFileBytes(), kTableBytes);
+    std::filesystem::remove("zyzy.zy.new");
+
+    std::filesystem::create_symlink("/dev/full", "zyzy.zy.new");
+    expectRaises(kDiskFull, [&] { writeHighScores(table); });
+    EXPECT_EQ(tableFileBytes(), kTableBytes);
+    EXPECT_FALSE(std::filesystem::is_symlink("zyzy.zy.new")) << "the unfinished file is removed";
+
+    if (::geteuid() != 0) {
+        std::filesystem::permissions(
+            folder_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        expectRaises(kPermissionDenied, [&] { writeHighScores(table); });
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+        EXPECT_EQ(tableFileBytes(), kTableBytes);
+    }
+    writeHighScores(table);
+    EXPECT_EQ(readHighScores(), table);
+}
+
+}  // namespace zyzy
