@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -32,6 +33,15 @@ constexpr double kFallbackPollSeconds = 0.001;
 constexpr auto kSettle = std::chrono::milliseconds(250);
 constexpr auto kIdleSpell = std::chrono::seconds(1);
 constexpr int kVolume = 50;
+constexpr double kOneMillisecond = 0.001;
+
+// Samples the disk driver has written so far: mono floats.
+double cardFrames() {
+    const char* file = std::getenv("SDL_DISKAUDIOFILE");
+    std::error_code error;
+    const auto bytes = file ? std::filesystem::file_size(file, error) : 0;
+    return error ? 0.0 : static_cast<double>(bytes) / sizeof(float);
+}
 
 // The window's way of waiting on a sound: sleep until the sound card's side says the beat
 // moved on, looking again at least every millisecond.
@@ -58,6 +68,10 @@ public:
             if (beats != lastBeats_)
                 beatSeen.push_back({static_cast<double>(beats), now(), waits_});
             lastBeats_ = beats;
+            if (const double written = cardFrames(); written != lastWritten_) {
+                cardGrew.emplace_back(now(), written);
+                lastWritten_ = written;
+            }
             if ((done && done()) || now() >= deadline) return;
             const double until = std::min(deadline, now() + kFallbackPollSeconds);
             std::unique_lock lock(mutex_);
@@ -75,6 +89,8 @@ public:
         std::uint64_t wait = 0;  // which wait saw it
     };
     std::vector<Sighting> beatSeen;
+    // (seconds, samples) whenever the game saw the disk driver's file grow.
+    std::vector<std::pair<double, double>> cardGrew;
 
 private:
     void wake() {
@@ -88,6 +104,7 @@ private:
     SdlAudio audio_;
     SoundPlayer* player_ = nullptr;
     std::uint64_t lastBeats_ = 0;
+    double lastWritten_ = 0;
     std::uint64_t waits_ = 0;
     Clock::time_point start_ = Clock::now();
     std::mutex mutex_;
@@ -200,6 +217,7 @@ int main(int argc, char** argv) {
     double worstLate = 0;
     double sumLate = 0;
     int waits = 0;
+    int withinMillisecond = 0;
     long gapBeats = 0;
     for (int k = 1; k < kTones; ++k) {
         std::uint64_t beat = returnBeats[k - 1] - 1;  // the last step before the call
@@ -213,6 +231,7 @@ int main(int argc, char** argv) {
             }
             worstLate = std::max(worstLate, std::abs(late));
             sumLate += std::abs(late);
+            if (std::abs(late) <= kOneMillisecond) ++withinMillisecond;
             ++waits;
         }
         gapBeats =
@@ -230,8 +249,20 @@ int main(int argc, char** argv) {
     std::printf("== sound timing on the card, buffer of %d frames at %d Hz\n", bufferFrames,
                 backend.sampleRate());
     std::printf(
-        "foreground returns from their formula's end: worst %.2f ms, mean %.2f ms (%d waits)\n",
-        1000 * worstLate, 1000 * sumLate / std::max(waits, 1), waits);
+        "foreground returns from their formula's end: worst %.2f ms, mean %.2f ms, %d of %d "
+        "waits within 1 ms\n",
+        1000 * worstLate, 1000 * sumLate / std::max(waits, 1), withinMillisecond, waits);
+    // Over the whole run the beat's pace as the game saw it, against the PIT's.
+    std::vector<std::pair<double, double>> all;
+    for (const auto& seen : beatSeen) all.emplace_back(seen.beat, seen.seconds);
+    std::vector<std::pair<double, double>> grew;
+    for (const auto& [seconds, samples] : backend.cardGrew) grew.emplace_back(samples, seconds);
+    const double cardRate = 1 / fit(grew).slope;  // samples a second the card takes
+    // A card whose clock runs fast plays the stream faster, and the beat keeps to the stream.
+    std::printf(
+        "beat's length over the run: %.4f ms; the card plays %.0f samples a second, "
+        "which makes the PIT's beat %.4f ms\n",
+        1000 * fit(all).slope, cardRate, 1000 * kSecondsPerBeat * backend.sampleRate() / cardRate);
     std::printf(
         "beat as the game sees it: stands still at most %.2f ms, moves at most %.0f beats "
         "at once (a beat is %.2f ms)\n",
