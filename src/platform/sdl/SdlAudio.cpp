@@ -115,6 +115,9 @@ void SdlAudio::feedCard(float* out, std::size_t frames) {
 }
 
 void SdlAudio::renderLoop() {
+    // Like SDL's own audio thread: a beat stepped late holds up the game's wait on it. Only a
+    // hint; without the right to raise it the thread runs at the normal priority.
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
     std::uint64_t beatsSeen = 0;
     std::unique_lock lock(mutex_);
     bool wasIdle = true;
