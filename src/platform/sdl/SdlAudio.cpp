@@ -14,7 +14,7 @@ constexpr int kPreferredRate = 48000;
 // Samples kept ready beyond the card's position, so that a callback that comes a little early
 // (a card whose clock runs fast, a render pass that wakes late) still finds all it takes.
 constexpr double kLeadSeconds = 0.002;
-// How soon to look again when the ring is full because the card is late.
+// The soonest the render thread looks again when it is behind: a beat that is already due.
 constexpr auto kRetryStep = std::chrono::microseconds(250);
 constexpr float kPercent = 100.0f;
 }  // namespace
@@ -98,6 +98,8 @@ void SdlAudio::feedCard(float* out, std::size_t frames) {
         std::fill(out, out + frames, 0.0f);
         return;
     }
+    // A full ring means the render thread waits for the card: it may go on now.
+    const bool wasFull = readyCount_ == ready_.size();
     std::size_t done = 0;
     while (done < frames && readyCount_ > 0) {
         const std::size_t run = std::min({frames - done, readyCount_, ready_.size() - readyStart_});
@@ -112,6 +114,7 @@ void SdlAudio::feedCard(float* out, std::size_t frames) {
     if (done < frames) player_->render(out + done, frames - done);
     taken_ += frames;
     takenAt_ = Clock::now();
+    if (wasFull) wake_.notify_one();
 }
 
 void SdlAudio::renderLoop() {
@@ -137,6 +140,9 @@ void SdlAudio::renderLoop() {
         const auto woken = [this] { return stopping_ || startRequested_; };
         if (wasIdle) {
             wake_.wait(lock, woken);
+        } else if (ringFull()) {
+            // A card that stopped taking samples: nothing more can be rendered until it does.
+            wake_.wait(lock, [&] { return woken() || !ringFull(); });
         } else {
             wake_.wait_until(lock, nextBeatDue(), woken);
         }

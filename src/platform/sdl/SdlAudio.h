@@ -51,6 +51,7 @@ private:
     void renderAhead(Clock::time_point now);
     // Appends `wanted` samples to the ring as far as it has room: the player's, or silence.
     void appendReady(std::uint64_t wanted, bool fromPlayer);
+    bool ringFull() const { return device_ && readyCount_ == ready_.size(); }
 
     SDL_AudioDeviceID device_ = 0;
     int sampleRate_ = 48000;
