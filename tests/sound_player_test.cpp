@@ -105,6 +105,27 @@ TEST_F(SoundPlayerTest, NearlyDoneWhenOneCountedWaitsAndOnePeriodIsLeft) {
     EXPECT_EQ(nearlyDone, expected);
 }
 
+// The moment stays in view after the player has moved on, but only a beat that saw every
+// entry the game has queued speaks for it.
+TEST_F(SoundPlayerTest, NearlyDoneSinceKeepsTheMomentForEveryEntryQueued) {
+    player.tryEnqueue({true, 4, 1000});
+    player.start();
+    const std::uint64_t mark = player.nearlyDoneMark();
+    playThroughBeat(3);  // the tone's last period
+    EXPECT_TRUE(player.nearlyDoneSince(mark));
+    player.tryEnqueue({true, 4, 1000});
+    player.tryEnqueue({true, 4, 1000});
+    EXPECT_FALSE(player.nearlyDoneSince(mark));  // they came after that beat looked
+    playThroughBeat(6);
+    EXPECT_FALSE(player.nearlyDoneSince(mark));
+    playThroughBeat(7);  // the second tone's last period, the third waiting
+    EXPECT_TRUE(player.nearlyDoneSince(mark));
+    playThroughBeat(9);  // the third plays: no longer nearly done, but it was
+    EXPECT_FALSE(player.nearlyDone());
+    EXPECT_TRUE(player.nearlyDoneSince(mark));
+    EXPECT_FALSE(player.nearlyDoneSince(player.nearlyDoneMark()));
+}
+
 TEST_F(SoundPlayerTest, HoldsThirtyEightEntriesAndMakesRoomAsItPlays) {
     for (std::size_t i = 0; i < SoundPlayer::kQueueCapacity; ++i) {
         ASSERT_TRUE(player.tryEnqueue({true, 1, 1000}));
