@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libsdl2-dev libgtest-dev libpng-dev libjpeg-dev
-          xplanet-images xvfb xdotool python3-xlib clang-format)
+          xplanet-images xvfb xdotool python3-xlib clang-format
+          emscripten chromium python3-websocket)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""End-to-end test of the page in Debian's headless Chromium: the page loads without a console
+error and shows "click to start"; after the click the title runs; Esc reaches the menu, the
+arrows and Enter the quit page, which equals the headless backend's shot pixel for pixel once the
+browser's screenshot is scaled back; Enter on it ends the run and the page offers a new game.
+The browser's storage then holds the shipped high-score table.
+
+Usage: web_test.py WEB_DIR BIN_DIR WORK_DIR
+"""
+import os
+import shutil
+import subprocess
+import sys
+
+from browser import Chromium, serve_folder
+from png import read_png, read_png_file
+
+# A viewport of the canvas's 4:3 shape: 640x480 shows at 2x, 320x200 at 4x by 4.8x.
+VIEW_WIDTH, VIEW_HEIGHT = 1280, 960
+LOAD_TIMEOUT = 60.0
+SCREEN_TIMEOUT = 30.0
+
+ESC = ("Escape", "Escape", 27)
+DOWN = ("ArrowDown", "ArrowDown", 40)
+ENTER = ("Enter", "Enter", 13, "\r")
+
+# The same presses for the headless backend, at times when the window's would have landed.
+HEADLESS_SCRIPT = """\
+at 0.5 key Esc
+at 1 shot menu
+at 1 key Down
+at 1.1 key Down
+at 1.2 key Down
+at 1.3 key Down
+at 1.6 key Enter
+at 3 shot quit
+at 3.5 end
+"""
+# The menu's highlighted row pulses, so its band of the screen is left out of the comparison:
+# START GAME, the first row, on text row 8 of 8-pixel cells.
+MENU_PULSE_ROWS = range(7 * 8, 8 * 8)
+
+# The page's side of the browser's storage: the folder the saved files are kept in.
+READ_SAVED_TABLE = """new Promise((resolve) => {
+    const open = indexedDB.open("/saved");
+    open.onerror = () => resolve(null);
+    open.onsuccess = () => {
+        const get = open.result.transaction("FILE_DATA").objectStore("FILE_DATA")
+                        .get("/saved/zyzy.zy");
+        get.onsuccess = () => resolve(get.result ? Array.from(get.result.contents) : null);
+        get.onerror = () => resolve(null);
+    };
+})"""
+
+
+def headless_shots(bin_dir, work_dir):
+    shots = os.path.join(work_dir, "headless")
+    os.makedirs(shots, exist_ok=True)
+    script = os.path.join(work_dir, "web.script")
+    with open(script, "w") as file:
+        file.write(HEADLESS_SCRIPT)
+    subprocess.run([os.path.join(bin_dir, "zyzy"), "--headless", "--script", script, "--shots",
+                    shots], check=True)
+    return {name: read_png_file(os.path.join(shots, name + ".png")) for name in ("menu", "quit")}
+
+
+def scaled_back(shot, width, height):
+    """The screenshot at the game's own resolution: the middle of each game pixel's square."""
+    shot_width, shot_height, rows = shot
+    return [[rows[(2 * y + 1) * shot_height // (2 * height)][(2 * x + 1) * shot_width // (2 * width)]
+             for x in range(width)] for y in range(height)]
+
+
+def differences(page, expected, skip_rows=()):
+    width, height, rows = expected
+    canvas = scaled_back(read_png(page.screenshot("#screen")), width, height)
+    return sum(1 for y in range(height) if y not in skip_rows
+               for x in range(width) if canvas[y][x] != rows[y][x])
+
+
+def wait_for_screen(page, expected, what, skip_rows=()):
+    """Waits until the canvas shows `expected`; the timeout only ends a page that never does."""
+    width, height, _ = expected
+    page.wait_for(f"Module.canvas.width === {width} && Module.canvas.height === {height}",
+                  SCREEN_TIMEOUT, f"the {width}x{height} screen of {what}")
+    last = None
+    for _ in range(int(SCREEN_TIMEOUT / 0.25)):
+        last = differences(page, expected, skip_rows)
+        if last == 0:
+            return
+        page.evaluate("new Promise((resolve) => setTimeout(resolve, 250))")
+    raise AssertionError(f"{what}: {last} pixels differ from the headless shot")
+
+
+def main():
+    web_dir, bin_dir, work_dir = sys.argv[1:4]
+    shutil.rmtree(work_dir, ignore_errors=True)
+    os.makedirs(work_dir)
+    expected = headless_shots(bin_dir, work_dir)
+    passed = 0
+    with serve_folder(web_dir) as url, Chromium(work_dir, VIEW_WIDTH, VIEW_HEIGHT) as browser:
+        page = browser.open_page()
+        page.call("Page.navigate", url=url + "/index.html")
+        page.wait_for("typeof page !== 'undefined' && page.ready", LOAD_TIMEOUT, "the page")
+        assert page.evaluate("document.title") == "ZY ZY ZY"
+        cover = page.evaluate("document.getElementById('cover-text').textContent")
+        assert cover == "click to start", f"the cover says {cover!r}"
+        passed += 1
+
+        page.click(VIEW_WIDTH // 2, VIEW_HEIGHT // 2)
+        page.wait_for("Module.zyzyFrames >= 3", SCREEN_TIMEOUT, "the title's frames")
+        assert page.evaluate("document.getElementById('cover').hidden"), "the cover stayed"
+        print("web: the click took the cover away and the title runs")
+        passed += 1
+
+        page.press(*ESC)
+        wait_for_screen(page, expected["menu"], "the menu after Esc", MENU_PULSE_ROWS)
+        for _ in range(4):
+            page.press(*DOWN)
+        page.press(*ENTER)
+        wait_for_screen(page, expected["quit"], "the quit page after QUIT GAME")
+        print("web: Esc reached the menu, the arrows and Enter the quit page, "
+              "pixel for pixel the headless shot")
+        passed += 1
+
+        page.press(*ENTER)
+        page.wait_for("page.ended && !document.getElementById('cover').hidden", SCREEN_TIMEOUT,
+                      "the end of the run")
+        cover = page.evaluate("document.getElementById('cover-text').textContent")
+        assert cover == "click to play again", f"the cover says {cover!r} after the quit page"
+        shipped = open(os.path.join(bin_dir, "zyzy.zy"), "rb").read()
+        saved = page.evaluate(READ_SAVED_TABLE)
+        assert saved is not None and bytes(saved) == shipped, \
+            "the browser's storage does not hold the shipped high-score table"
+        print("web: Enter ended the run; the browser keeps the shipped high-score table")
+        passed += 1
+
+        errors = page.errors()
+        assert not errors, f"console errors: {errors}"
+        print("web: no console error")
+        passed += 1
+        page.close()
+    print(f"{passed} passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()
