@@ -138,6 +138,7 @@ constexpr auto kShiftStateKeys = std::to_array<std::string_view>({
     "NumLock",
 });
 
+constexpr std::string_view kDeadKey = "Dead";
 constexpr char32_t kFirstPrintable = U' ';
 constexpr char32_t kAsciiDelete = 0x7F;
 // The first characters that UTF-8 writes in two, three and four bytes.
@@ -187,6 +188,8 @@ std::optional<KeyPress> webKeyPress(const WebKeyEvent& event) {
         press.extended = code->extended;
     }
 
+    // A dead key's accent waits for the next key, whose event brings the accented letter.
+    if (event.key == kDeadKey) press.text.clear();
     const auto character = soleCharacter(event.key);
     if (!character || (pcKey && pcKey->kind == PcKeyKind::keypad)) return press;
     if ((!state.ctrl && !state.alt) || event.altGraph) {

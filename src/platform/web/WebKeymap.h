@@ -20,7 +20,8 @@ struct WebKeyEvent {
 // The PC press of `event`; nullopt for keys the PC keyboard does not have and for the keys that
 // only change the shift state. A key that gives one character without Ctrl or Alt (or with
 // AltGr) gives the layout's character; Ctrl and a letter give the control character of the
-// layout's letter; everything else follows the BIOS rules of PcKeys.
+// layout's letter; a dead key gives its press without a character; everything else follows
+// the BIOS rules of PcKeys.
 std::optional<KeyPress> webKeyPress(const WebKeyEvent& event);
 
 }  // namespace zyzy
