@@ -112,7 +112,10 @@ class Page:
         """Polls `expression` until it is true; the timeout only ends a hung page."""
         end = time.monotonic() + timeout
         while time.monotonic() < end:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except PageError:
+                value = None  # the page is between two documents
             if value:
                 return value
             time.sleep(POLL_SECONDS)

@@ -3,7 +3,8 @@
 error and shows "click to start"; after the click the title runs; Esc reaches the menu, the
 arrows and Enter the quit page, which equals the headless backend's shot pixel for pixel once the
 browser's screenshot is scaled back; Enter on it ends the run and the page offers a new game.
-The browser's storage then holds the shipped high-score table.
+The browser's storage then holds the shipped high-score table; a table put into the storage
+instead is the one the next visit's HIGH SCORE screen shows.
 
 Usage: web_test.py WEB_DIR BIN_DIR WORK_DIR
 """
@@ -24,8 +25,8 @@ ESC = ("Escape", "Escape", 27)
 DOWN = ("ArrowDown", "ArrowDown", 40)
 ENTER = ("Enter", "Enter", 13, "\r")
 
-# The same presses for the headless backend, at times when the window's would have landed.
-HEADLESS_SCRIPT = """\
+# The same presses for the headless backend, at times when the page's would have landed.
+MENU_AND_QUIT_SCRIPT = """\
 at 0.5 key Esc
 at 1 shot menu
 at 1 key Down
@@ -36,32 +37,72 @@ at 1.6 key Enter
 at 3 shot quit
 at 3.5 end
 """
-# The menu's highlighted row pulses, so its band of the screen is left out of the comparison:
-# START GAME, the first row, on text row 8 of 8-pixel cells.
+HIGH_SCORE_SCRIPT = """\
+at 0.5 key Esc
+at 1 key Down
+at 1.1 key Down
+at 1.2 key Down
+at 1.5 key Enter
+at 3 shot scores
+at 3.5 end
+"""
+# The highlighted menu row and the high-score title pulse, so their bands of the screen are left
+# out of the comparison: text rows 8 and 7 of 8-pixel cells.
 MENU_PULSE_ROWS = range(7 * 8, 8 * 8)
+TITLE_PULSE_ROWS = range(6 * 8, 7 * 8)
+STORED_TABLE = b'"BROWSER",321\r\n"SANTA",150\r\n"RUDOLPH",120\r\n"DASHER",100\r\n"PRANCER",80\r\n'
 
 # The page's side of the browser's storage: the folder the saved files are kept in.
-READ_SAVED_TABLE = """new Promise((resolve) => {
+SAVED_TABLE_STORE = """(mode, job) => new Promise((resolve) => {
     const open = indexedDB.open("/saved");
     open.onerror = () => resolve(null);
     open.onsuccess = () => {
-        const get = open.result.transaction("FILE_DATA").objectStore("FILE_DATA")
-                        .get("/saved/zyzy.zy");
-        get.onsuccess = () => resolve(get.result ? Array.from(get.result.contents) : null);
-        get.onerror = () => resolve(null);
+        const store = open.result.transaction("FILE_DATA", mode).objectStore("FILE_DATA");
+        job(store, resolve);
     };
 })"""
+READ_SAVED_TABLE = f"""({SAVED_TABLE_STORE})("readonly", (store, resolve) => {{
+    const get = store.get("/saved/zyzy.zy");
+    get.onsuccess = () => resolve(get.result ? Array.from(get.result.contents) : null);
+    get.onerror = () => resolve(null);
+}})"""
+# Puts new contents into the stored file's entry, as the page's own save would.
+WRITE_SAVED_TABLE = f"""(bytes) => ({SAVED_TABLE_STORE})("readwrite", (store, resolve) => {{
+    const get = store.get("/saved/zyzy.zy");
+    get.onsuccess = () => {{
+        const entry = get.result;
+        entry.contents = new Uint8Array(bytes);
+        entry.timestamp = new Date();
+        const put = store.put(entry, "/saved/zyzy.zy");
+        put.onsuccess = () => resolve(true);
+        put.onerror = () => resolve(false);
+    }};
+    get.onerror = () => resolve(false);
+}})"""
 
-
-def headless_shots(bin_dir, work_dir):
+def headless_shots(bin_dir, work_dir, script_text, names, game_dir=None):
     shots = os.path.join(work_dir, "headless")
     os.makedirs(shots, exist_ok=True)
     script = os.path.join(work_dir, "web.script")
     with open(script, "w") as file:
-        file.write(HEADLESS_SCRIPT)
-    subprocess.run([os.path.join(bin_dir, "zyzy"), "--headless", "--script", script, "--shots",
-                    shots], check=True)
-    return {name: read_png_file(os.path.join(shots, name + ".png")) for name in ("menu", "quit")}
+        file.write(script_text)
+    command = [os.path.join(bin_dir, "zyzy"), "--headless", "--script", script, "--shots", shots]
+    if game_dir:
+        command += ["--dir", game_dir]
+    subprocess.run(command, check=True)
+    return {name: read_png_file(os.path.join(shots, name + ".png")) for name in names}
+
+
+def folder_with_table(bin_dir, work_dir, table):
+    """A copy of the game's files whose high-score table is `table`."""
+    folder = os.path.join(work_dir, "game")
+    os.makedirs(folder, exist_ok=True)
+    for name in os.listdir(bin_dir):
+        if name.endswith(".zy"):
+            shutil.copy(os.path.join(bin_dir, name), folder)
+    with open(os.path.join(folder, "zyzy.zy"), "wb") as file:
+        file.write(table)
+    return folder
 
 
 def scaled_back(shot, width, height):
@@ -92,25 +133,31 @@ def wait_for_screen(page, expected, what, skip_rows=()):
     raise AssertionError(f"{what}: {last} pixels differ from the headless shot")
 
 
+def start_game(page):
+    """Waits for the cover, clicks it and waits for the title's first frames."""
+    page.wait_for("typeof page !== 'undefined' && page.ready", LOAD_TIMEOUT, "the cover")
+    cover = page.evaluate("document.getElementById('cover-text').textContent")
+    assert cover == "click to start", f"the cover says {cover!r}"
+    page.click(VIEW_WIDTH // 2, VIEW_HEIGHT // 2)
+    page.wait_for("Module.zyzyFrames >= 3", SCREEN_TIMEOUT, "the title's frames")
+    assert page.evaluate("document.getElementById('cover').hidden"), "the cover stayed"
+
+
 def main():
     web_dir, bin_dir, work_dir = sys.argv[1:4]
     shutil.rmtree(work_dir, ignore_errors=True)
     os.makedirs(work_dir)
-    expected = headless_shots(bin_dir, work_dir)
+    expected = headless_shots(bin_dir, work_dir, MENU_AND_QUIT_SCRIPT, ("menu", "quit"))
+    expected.update(headless_shots(bin_dir, work_dir, HIGH_SCORE_SCRIPT, ("scores",),
+                                   folder_with_table(bin_dir, work_dir, STORED_TABLE)))
     passed = 0
     with serve_folder(web_dir) as url, Chromium(work_dir, VIEW_WIDTH, VIEW_HEIGHT) as browser:
         page = browser.open_page()
         page.call("Page.navigate", url=url + "/index.html")
-        page.wait_for("typeof page !== 'undefined' && page.ready", LOAD_TIMEOUT, "the page")
+        start_game(page)
         assert page.evaluate("document.title") == "ZY ZY ZY"
-        cover = page.evaluate("document.getElementById('cover-text').textContent")
-        assert cover == "click to start", f"the cover says {cover!r}"
-        passed += 1
-
-        page.click(VIEW_WIDTH // 2, VIEW_HEIGHT // 2)
-        page.wait_for("Module.zyzyFrames >= 3", SCREEN_TIMEOUT, "the title's frames")
-        assert page.evaluate("document.getElementById('cover').hidden"), "the cover stayed"
-        print("web: the click took the cover away and the title runs")
+        print("web: the page offered \"click to start\"; the click took the cover away and "
+              "the title runs")
         passed += 1
 
         page.press(*ESC)
@@ -120,7 +167,7 @@ def main():
         page.press(*ENTER)
         wait_for_screen(page, expected["quit"], "the quit page after QUIT GAME")
         print("web: Esc reached the menu, the arrows and Enter the quit page, "
-              "pixel for pixel the headless shot")
+              "pixel for pixel the headless shots")
         passed += 1
 
         page.press(*ENTER)
@@ -128,11 +175,27 @@ def main():
                       "the end of the run")
         cover = page.evaluate("document.getElementById('cover-text').textContent")
         assert cover == "click to play again", f"the cover says {cover!r} after the quit page"
-        shipped = open(os.path.join(bin_dir, "zyzy.zy"), "rb").read()
+        with open(os.path.join(bin_dir, "zyzy.zy"), "rb") as file:
+            shipped = file.read()
         saved = page.evaluate(READ_SAVED_TABLE)
         assert saved is not None and bytes(saved) == shipped, \
             "the browser's storage does not hold the shipped high-score table"
         print("web: Enter ended the run; the browser keeps the shipped high-score table")
+        passed += 1
+
+        assert page.evaluate(f"({WRITE_SAVED_TABLE})({list(STORED_TABLE)})")
+        page.evaluate("window.zyzyOldPage = true")
+        page.click(VIEW_WIDTH // 2, VIEW_HEIGHT // 2)  # "click to play again": a new page
+        page.wait_for("typeof zyzyOldPage === 'undefined'", LOAD_TIMEOUT, "the new page")
+        start_game(page)
+        page.press(*ESC)
+        wait_for_screen(page, expected["menu"], "the menu of the new page", MENU_PULSE_ROWS)
+        for _ in range(3):
+            page.press(*DOWN)
+        page.press(*ENTER)
+        wait_for_screen(page, expected["scores"], "HIGH SCORE with the stored table",
+                        TITLE_PULSE_ROWS)
+        print("web: the new page's HIGH SCORE shows the table from the browser's storage")
         passed += 1
 
         errors = page.errors()
