@@ -2,9 +2,9 @@
 """End-to-end test of the page in Debian's headless Chromium: the page loads without a console
 error and shows "click to start"; after the click the title runs; Esc reaches the menu, the
 arrows and Enter the quit page, which equals the headless backend's shot pixel for pixel once the
-browser's screenshot is scaled back; Enter on it ends the run and the page offers a new game.
-The browser's storage then holds the shipped high-score table; a table put into the storage
-instead is the one the next visit's HIGH SCORE screen shows.
+browser's screenshot is scaled back, and the arrows' clicks sound; Enter on it ends the run and
+the page offers a new game. The browser's storage then holds the shipped high-score table; a
+table put into the storage instead is the one the next visit's HIGH SCORE screen shows.
 
 Usage: web_test.py WEB_DIR BIN_DIR WORK_DIR
 """
@@ -53,6 +53,18 @@ TITLE_PULSE_ROWS = range(6 * 8, 7 * 8)
 STORED_TABLE = b'"BROWSER",321\r\n"SANTA",150\r\n"RUDOLPH",120\r\n"DASHER",100\r\n"PRANCER",80\r\n'
 
 # The page's side of the browser's storage: the folder the saved files are kept in.
+# Notes the loudest sample the page's sound output has played from now on.
+LISTEN_TO_SPEAKER = """(() => {
+    const node = Module.zyzySpeaker;
+    const play = node.onaudioprocess;
+    Module.zyzyLoudest = 0;
+    node.onaudioprocess = (event) => {
+        play(event);
+        for (const sample of event.outputBuffer.getChannelData(0)) {
+            Module.zyzyLoudest = Math.max(Module.zyzyLoudest, Math.abs(sample));
+        }
+    };
+})()"""
 SAVED_TABLE_STORE = """(mode, job) => new Promise((resolve) => {
     const open = indexedDB.open("/saved");
     open.onerror = () => resolve(null);
@@ -162,12 +174,17 @@ def main():
 
         page.press(*ESC)
         wait_for_screen(page, expected["menu"], "the menu after Esc", MENU_PULSE_ROWS)
+        page.evaluate(LISTEN_TO_SPEAKER)
         for _ in range(4):
             page.press(*DOWN)
         page.press(*ENTER)
         wait_for_screen(page, expected["quit"], "the quit page after QUIT GAME")
         print("web: Esc reached the menu, the arrows and Enter the quit page, "
               "pixel for pixel the headless shots")
+        passed += 1
+
+        page.wait_for("Module.zyzyLoudest > 0", SCREEN_TIMEOUT, "the arrows' clicks")
+        print("web: the arrows' clicks came out of the page's sound output")
         passed += 1
 
         page.press(*ENTER)
