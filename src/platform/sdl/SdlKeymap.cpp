@@ -217,14 +217,7 @@ std::optional<KeyPress> SdlKeyTranslator::keyDown(const SDL_KeyboardEvent& event
     state.capsLock = (mod & KMOD_CAPS) != 0;
 
     const PcKey* pcKey = findPcKey(code->scanCode, code->extended);
-    KeyPress press;
-    if (pcKey) {
-        press = makeKeyPress(*pcKey, state);
-    } else {  // a key the BIOS table lacks (the ISO 102nd key, Print Screen)
-        static_cast<ShiftState&>(press) = state;
-        press.scanCode = code->scanCode;
-        press.extended = code->extended;
-    }
+    KeyPress press = scanCodePress(code->scanCode, code->extended, state);
 
     const SDL_Keycode keycode = event.keysym.sym;
     if (!hasCharacter(keycode) || isKeypadKey(scancode)) return press;

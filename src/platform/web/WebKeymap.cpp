@@ -179,14 +179,7 @@ std::optional<KeyPress> webKeyPress(const WebKeyEvent& event) {
 
     const ShiftState& state = event.state;
     const PcKey* pcKey = findPcKey(code->scanCode, code->extended);
-    KeyPress press;
-    if (pcKey) {
-        press = makeKeyPress(*pcKey, state);
-    } else {  // a key the BIOS table lacks (the ISO 102nd key, Print Screen)
-        static_cast<ShiftState&>(press) = state;
-        press.scanCode = code->scanCode;
-        press.extended = code->extended;
-    }
+    KeyPress press = scanCodePress(code->scanCode, code->extended, state);
 
     // A dead key's accent waits for the next key, whose event brings the accented letter.
     if (event.key == kDeadKey) press.text.clear();
