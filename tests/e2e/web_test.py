@@ -2,9 +2,10 @@
 """End-to-end test of the page in Debian's headless Chromium: the page loads without a console
 error and shows "click to start"; after the click the title runs; Esc reaches the menu, the
 arrows and Enter the quit page, which equals the headless backend's shot pixel for pixel once the
-browser's screenshot is scaled back, and the arrows' clicks sound; Enter on it ends the run and
-the page offers a new game. The browser's storage then holds the shipped high-score table; a
-table put into the storage instead is the one the next visit's HIGH SCORE screen shows.
+browser's screenshot is scaled back, and the arrows' clicks sound. The browser's storage holds
+the shipped high-score table from the first visit on, and then a table that replaces it in the
+game's folder; Enter on the quit page ends the run, the page offers a new game, and the new
+page's HIGH SCORE shows the saved table.
 
 Usage: web_test.py WEB_DIR BIN_DIR WORK_DIR
 """
@@ -50,7 +51,7 @@ at 3.5 end
 # out of the comparison: text rows 8 and 7 of 8-pixel cells.
 MENU_PULSE_ROWS = range(7 * 8, 8 * 8)
 TITLE_PULSE_ROWS = range(6 * 8, 7 * 8)
-STORED_TABLE = b'"BROWSER",321\r\n"SANTA",150\r\n"RUDOLPH",120\r\n"DASHER",100\r\n"PRANCER",80\r\n'
+NEW_TABLE = b'"BROWSER",321\r\n"SANTA",150\r\n"RUDOLPH",120\r\n"DASHER",100\r\n"PRANCER",80\r\n'
 
 # The page's side of the browser's storage: the folder the saved files are kept in.
 # Notes the loudest sample the page's sound output has played from now on.
@@ -78,19 +79,14 @@ READ_SAVED_TABLE = f"""({SAVED_TABLE_STORE})("readonly", (store, resolve) => {{
     get.onsuccess = () => resolve(get.result ? Array.from(get.result.contents) : null);
     get.onerror = () => resolve(null);
 }})"""
-# Puts new contents into the stored file's entry, as the page's own save would.
-WRITE_SAVED_TABLE = f"""(bytes) => ({SAVED_TABLE_STORE})("readwrite", (store, resolve) => {{
-    const get = store.get("/saved/zyzy.zy");
-    get.onsuccess = () => {{
-        const entry = get.result;
-        entry.contents = new Uint8Array(bytes);
-        entry.timestamp = new Date();
-        const put = store.put(entry, "/saved/zyzy.zy");
-        put.onsuccess = () => resolve(true);
-        put.onerror = () => resolve(false);
-    }};
-    get.onerror = () => resolve(false);
-}})"""
+# Replaces the high-score table in the game's folder of the page's memory the way the game's
+# own save does: a new file under another name, renamed over the old one.
+WRITE_GAME_TABLE = """(bytes) => {
+    Module.FS.writeFile("/zyzy/zyzy.zy.new", new Uint8Array(bytes));
+    Module.FS.rename("/zyzy/zyzy.zy.new", "/zyzy/zyzy.zy");
+    return true;
+}"""
+
 
 def headless_shots(bin_dir, work_dir, script_text, names, game_dir=None):
     shots = os.path.join(work_dir, "headless")
@@ -155,13 +151,21 @@ def start_game(page):
     assert page.evaluate("document.getElementById('cover').hidden"), "the cover stayed"
 
 
+def wait_for_saved(page, table, what):
+    """Waits until the browser's storage holds `table` (its writes finish in their own time)."""
+    page.wait_for(f"({READ_SAVED_TABLE}).then((saved) => saved !== null && "
+                  f"saved.join() === '{','.join(map(str, table))}')", SCREEN_TIMEOUT, what)
+
+
 def main():
     web_dir, bin_dir, work_dir = sys.argv[1:4]
     shutil.rmtree(work_dir, ignore_errors=True)
     os.makedirs(work_dir)
     expected = headless_shots(bin_dir, work_dir, MENU_AND_QUIT_SCRIPT, ("menu", "quit"))
     expected.update(headless_shots(bin_dir, work_dir, HIGH_SCORE_SCRIPT, ("scores",),
-                                   folder_with_table(bin_dir, work_dir, STORED_TABLE)))
+                                   folder_with_table(bin_dir, work_dir, NEW_TABLE)))
+    with open(os.path.join(bin_dir, "zyzy.zy"), "rb") as file:
+        shipped = file.read()
     passed = 0
     with serve_folder(web_dir) as url, Chromium(work_dir, VIEW_WIDTH, VIEW_HEIGHT) as browser:
         page = browser.open_page()
@@ -174,6 +178,14 @@ def main():
 
         page.press(*ESC)
         wait_for_screen(page, expected["menu"], "the menu after Esc", MENU_PULSE_ROWS)
+        # The menu's turns save what changed in the game's folder.
+        wait_for_saved(page, shipped, "the shipped table in the browser's storage")
+        assert page.evaluate(f"({WRITE_GAME_TABLE})({list(NEW_TABLE)})")
+        wait_for_saved(page, NEW_TABLE, "the new table in the browser's storage")
+        print("web: the browser's storage kept the shipped table, then the one written in its "
+              "place")
+        passed += 1
+
         page.evaluate(LISTEN_TO_SPEAKER)
         for _ in range(4):
             page.press(*DOWN)
@@ -192,17 +204,8 @@ def main():
                       "the end of the run")
         cover = page.evaluate("document.getElementById('cover-text').textContent")
         assert cover == "click to play again", f"the cover says {cover!r} after the quit page"
-        with open(os.path.join(bin_dir, "zyzy.zy"), "rb") as file:
-            shipped = file.read()
-        saved = page.evaluate(READ_SAVED_TABLE)
-        assert saved is not None and bytes(saved) == shipped, \
-            "the browser's storage does not hold the shipped high-score table"
-        print("web: Enter ended the run; the browser keeps the shipped high-score table")
-        passed += 1
-
-        assert page.evaluate(f"({WRITE_SAVED_TABLE})({list(STORED_TABLE)})")
         page.evaluate("window.zyzyOldPage = true")
-        page.click(VIEW_WIDTH // 2, VIEW_HEIGHT // 2)  # "click to play again": a new page
+        page.click(VIEW_WIDTH // 2, VIEW_HEIGHT // 2)
         page.wait_for("typeof zyzyOldPage === 'undefined'", LOAD_TIMEOUT, "the new page")
         start_game(page)
         page.press(*ESC)
@@ -210,9 +213,10 @@ def main():
         for _ in range(3):
             page.press(*DOWN)
         page.press(*ENTER)
-        wait_for_screen(page, expected["scores"], "HIGH SCORE with the stored table",
+        wait_for_screen(page, expected["scores"], "HIGH SCORE with the saved table",
                         TITLE_PULSE_ROWS)
-        print("web: the new page's HIGH SCORE shows the table from the browser's storage")
+        print("web: Enter ended the run; \"click to play again\" opened a new page, whose "
+              "HIGH SCORE shows the saved table")
         passed += 1
 
         errors = page.errors()
