@@ -69,11 +69,13 @@ constexpr RowMask kEveryByte = 0x0101010101010101;
 constexpr std::array<RowMask, 256> spreadRows() {
     std::array<RowMask, 256> spread{};
     for (int bits = 0; bits < 256; ++bits) {
-        std::array<std::uint8_t, ModeGeometry::kCellWidth> pixels{};
+        RowMask row = 0;
         for (int i = 0; i < ModeGeometry::kCellWidth; ++i) {
-            pixels[i] = (bits & (kLeftmostBit >> i)) != 0 ? 0xFF : 0x00;
+            // Pixel i is the i-th byte in memory, whichever end of the word that is.
+            int byte = std::endian::native == std::endian::little ? i : 7 - i;
+            if ((bits & (kLeftmostBit >> i)) != 0) row |= RowMask{0xFF} << (8 * byte);
         }
-        spread[bits] = std::bit_cast<RowMask>(pixels);
+        spread[bits] = row;
     }
     return spread;
 }
