@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FlightFrames.h"
 #include "HeadlessPc.h"
 #include "InGameFolder.h"
 #include "app/PaceDelay.h"
@@ -25,27 +26,6 @@ namespace zyzy {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A frame at speed 500 in virtual time: its pacing, one clock read and one key poll. The level
-// start reads the clock twice before the first frame.
-const double kFrameSeconds =
-    paceCounts(kDefaultSpeed, 5, 0) * kSecondsPerCount + 2 * HeadlessBackend::kPollSeconds;
-const double kFirstFrameAt = 2 * HeadlessBackend::kPollSeconds;
-
-// Halfway through frame `frame` (from 1): in its pacing, while the screen shows it.
-double during(int frame) {
-    return kFirstFrameAt + (frame - 0.5) * kFrameSeconds;
-}
-// A press at this time is the key that frame `frame` polls.
-double pressFor(int frame) {
-    return during(frame - 1);
-}
-
-std::string at(double seconds, const std::string& command) {
-    char time[32];
-    std::snprintf(time, sizeof time, "%.6f", seconds);
-    return std::string("at ") + time + " " + command + "\n";
-}
 
 // Start clocks and the wind they draw on a PC whose random numbers nobody has used yet. The
 // seconds turn over at .76, .44 and .16 of the run's seconds.
@@ -406,6 +386,22 @@ TEST_F(Flight, AimedDropsWinTheFirstLevelAgainstTheWind) {
     const auto& screen = run.machine.pc.display.pixels();
     EXPECT_EQ(textAt(screen, kHudRow, 3, 10), "POINTS 71 ");
     EXPECT_EQ(textAt(screen, 10, 15, 12), "YOU MADE IT!");
+}
+
+TEST_F(Flight, AHitHoldsThePointsAtTheLargestScore) {
+    // A level that hits often enough runs on, a second more for each hit, until the 16-bit
+    // count of its points is full: a hit then leaves it full, never wrapped below zero. The
+    // present falls into zone 2, worth 15.
+    const std::int16_t pointsBefore[] = {32752, 32753, 32767};
+    for (std::int16_t before : pointsBefore) {
+        LevelRun run(
+            kCalm + at(pressFor(75), "key Space") + at(5.26, "shot late") + at(5.3, "key Esc"),
+            shots_);
+        run.game.points = before;
+        EXPECT_EQ(run.fly(), Screen::mainMenu) << before;
+        EXPECT_EQ(run.game.points, 32767) << before;
+        EXPECT_EQ(textAt(run.shot("late"), kHudRow, 3, 13), "POINTS 32767 ") << before;
+    }
 }
 
 }  // namespace zyzy
