@@ -77,7 +77,7 @@ SdlBackend::SdlBackend(WindowOptions options) : options_(options) {
 }
 
 SdlBackend::~SdlBackend() {
-    capture_.reset();  // a recording still running is finished while the sound card plays
+    capture_.reset();  // finishes a recording while its window and sound card are still there
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);

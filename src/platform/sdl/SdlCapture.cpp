@@ -19,6 +19,7 @@ namespace zyzy {
 namespace {
 
 constexpr Uint32 kMessageMilliseconds = 2000;
+constexpr Uint64 kTimerSlackMilliseconds = 50;
 constexpr int kLongestSuffix = 1000;  // captures of one second before the names give out
 
 std::string environment(const char* name) {
@@ -97,7 +98,8 @@ void SdlCapture::tick() {
         toggleRecording();
         say("the recording stopped: the disk took no more");
     }
-    if (titleUntil_ == 0 || SDL_GetTicks64() < titleUntil_) return;
+    // The timer's wake-up may come a moment early; an earlier message's comes far too early.
+    if (titleUntil_ == 0 || SDL_GetTicks64() + kTimerSlackMilliseconds < titleUntil_) return;
     say(recording_ ? "recording " + recordingName_ : "", false);
 }
 
