@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/Rounding.h"
 #include "platform/RuntimeError.h"
@@ -184,7 +185,11 @@ std::string upperCased(std::string name) {
 }
 
 HighScoreTable readHighScores() {
-    ItemReader reader(fileBytes());
+    return highScoresFrom(fileBytes());
+}
+
+HighScoreTable highScoresFrom(std::string data) {
+    ItemReader reader(std::move(data));
     HighScoreTable table;
     for (HighScoreRow& row : table) {
         row.name = reader.nameItem();

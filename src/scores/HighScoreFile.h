@@ -24,6 +24,10 @@ using HighScoreTable = std::array<HighScoreRow, kHighScoreRows>;
 // before the tenth item, or a score outside the 16-bit range raise the runtime's error.
 HighScoreTable readHighScores();
 
+// The five rows read from the bytes of a high-score file, by the same rules and with the same
+// errors as readHighScores.
+HighScoreTable highScoresFrom(std::string data);
+
 // Replaces "zyzy.zy" with the five rows, names upper-cased. The new table goes into a
 // temporary file first, so a failed or interrupted write leaves the old table whole; the
 // failure raises the runtime's error naming its cause.
