@@ -6,10 +6,13 @@ FUZZ_BUILD ?= build-fuzz
 # Seconds each fuzz target runs: `make fuzz SECONDS=N`; `make test` gives each a short run.
 SECONDS ?= 60
 CI_FUZZ_SECONDS = 10
+# Virtual hours of the monkey soak and its seed: `make soak HOURS=N SEED=S`.
+HOURS ?= 24
+SEED ?= 1
 SOURCES = $(shell find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
 .PHONY: run test deps build build-asan format-check words-check format bench fuzz fuzz-build \
-	fuzz-ci
+	fuzz-ci soak
 
 run: build
 	$(BUILD)/bin/zyzy
@@ -52,6 +55,10 @@ words-check:
 
 format:
 	clang-format -i $(SOURCES)
+
+soak: build
+	$(BUILD)/tools/zyzy-soak --hours $(HOURS) --seed $(SEED) --game-files $(BUILD)/bin \
+		--work $(BUILD)/soak-$(SEED)
 
 bench: build
 	bench/headless-speed.sh $(BUILD)
