@@ -3,6 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+TSAN_BUILD ?= build-tsan
 # Seconds each fuzz target runs: `make fuzz SECONDS=N`; `make test` gives each a short run.
 SECONDS ?= 60
 CI_FUZZ_SECONDS = 10
@@ -12,7 +13,7 @@ SEED ?= 1
 SOURCES = $(shell find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
 .PHONY: run test deps build build-asan format-check words-check format bench fuzz fuzz-build \
-	fuzz-ci soak
+	fuzz-ci soak tsan
 
 run: build
 	$(BUILD)/bin/zyzy
@@ -59,6 +60,14 @@ format:
 soak: build
 	$(BUILD)/tools/zyzy-soak --hours $(HOURS) --seed $(SEED) --game-files $(BUILD)/bin \
 		--work $(BUILD)/soak-$(SEED)
+
+# The window's threads (game, events and presentation, audio) under ThreadSanitizer, through the
+# real-window tests; a report stops the game and fails its test.
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DZYZY_WERROR=ON -DZYZY_TSAN=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp halt_on_error=1" \
+		ctest --test-dir $(TSAN_BUILD) -R '^Window\.' --output-on-failure
 
 bench: build
 	bench/headless-speed.sh $(BUILD)
