@@ -43,8 +43,8 @@ def cpu_seconds(pid):
 
 
 def resident_memory(pid):
-    """Resident kB of the graphics driver's mappings and of all the others."""
-    driver, rest, libraries = 0, 0, Counter()
+    """Resident kB of the graphics driver's mappings and of all the others, with both by name."""
+    driver, rest, libraries, others = 0, 0, Counter(), Counter()
     path = ""
     for line in open(f"/proc/{pid}/smaps"):
         words = line.split()
@@ -57,7 +57,8 @@ def resident_memory(pid):
                 libraries[os.path.basename(path)] += kb
             else:
                 rest += kb
-    return driver, rest, libraries
+                others[os.path.basename(path)] += kb
+    return driver, rest, libraries, others
 
 
 def sleigh_band(disp, window_id):
@@ -148,7 +149,7 @@ def main():
             samples.append((time.monotonic(), shot))
             time.sleep(max(0.0, SAMPLE_SECONDS - (time.monotonic() - samples[-1][0])))
         cpu = (cpu_seconds(game.pid) - cpu_before) / (time.monotonic() - wall_before)
-        driver, rest, libraries = resident_memory(game.pid)
+        driver, rest, libraries, others = resident_memory(game.pid)
 
         fps, runs = frame_rate(sleigh_positions(samples))
         print(f"== the flight loop in the window at speed 500, {measure:.0f} s under Xvfb")
@@ -156,8 +157,12 @@ def main():
         print(f"CPU use: {100 * cpu:.1f} % of one core")
         print(f"resident memory: {(driver + rest) / 1024:.1f} MB = graphics driver's libraries "
               f"{driver / 1024:.1f} MB + the rest {rest / 1024:.1f} MB")
+        print("largest of the graphics driver's:")
         for library, kb in libraries.most_common(5):
             print(f"  {library}: {kb / 1024:.1f} MB")
+        print("largest of the rest:")
+        for mapping, kb in others.most_common(6):
+            print(f"  {mapping}: {kb / 1024:.1f} MB")
         if runs == 0:
             print("no moving sleigh was seen: did the flight loop start?", file=sys.stderr)
             return 1

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FlightFrames.h"
 #include "HeadlessPc.h"
 #include "InGameFolder.h"
 #include "app/PaceDelay.h"
@@ -25,27 +26,6 @@ namespace zyzy {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A frame at speed 500 in virtual time: its pacing, one clock read and one key poll. The level
-// start reads the clock twice before the first frame.
-const double kFrameSeconds =
-    paceCounts(kDefaultSpeed, 5, 0) * kSecondsPerCount + 2 * HeadlessBackend::kPollSeconds;
-const double kFirstFrameAt = 2 * HeadlessBackend::kPollSeconds;
-
-// Halfway through frame `frame` (from 1): in its pacing, while the screen shows it.
-double during(int frame) {
-    return kFirstFrameAt + (frame - 0.5) * kFrameSeconds;
-}
-// A press at this time is the key that frame `frame` polls.
-double pressFor(int frame) {
-    return during(frame - 1);
-}
-
-std::string at(double seconds, const std::string& command) {
-    char time[32];
-    std::snprintf(time, sizeof time, "%.6f", seconds);
-    return std::string("at ") + time + " " + command + "\n";
-}
 
 // Start clocks and the wind they draw on a PC whose random numbers nobody has used yet. The
 // seconds turn over at .76, .44 and .16 of the run's seconds.

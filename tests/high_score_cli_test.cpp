@@ -1,76 +1,32 @@
 // The high scores through the command line, as a player meets them: the menu's HIGH SCORE row
 // shows the table of the game's folder, and a broken table ends the run with the report.
-#include <sys/wait.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "ScoresFolder.h"
-#include "ScreenText.h"
-#include "platform/headless/PngFile.h"
-
-namespace fs = std::filesystem;
+#include "GameFolderRun.h"
+#include "ScriptLine.h"
 
 namespace zyzy {
 
 namespace {
 
-const fs::path kBinDir = ZYZY_BIN_DIR;
 constexpr int kTableInk = 15;
 
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// A copy of the game's files with a table of the test's own.
-class HighScoreRun : public ::testing::Test {
+class HighScoreRun : public GameFolderRun {
 protected:
-    void SetUp() override {
-        folder_ = scratchFolder(
-            "zyzy-scores-cli-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        for (const char* file : {"santa.zy", "earth.zy", "level1.zy", "level2.zy"}) {
-            fs::copy_file(kBinDir / file, folder_ / file);
-        }
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    // Runs the game on `script` in the folder; returns its exit status.
-    int play(const std::string& table, const std::string& script) {
-        std::ofstream(folder_ / "zyzy.zy", std::ios::binary) << table;
-        std::ofstream(folder_ / "run.script") << script;
-        const std::string command = (kBinDir / "zyzy").string() + " --headless --script " +
-                                    (folder_ / "run.script").string() + " --dir " +
-                                    folder_.string() + " --shots " + folder_.string() + " 2>" +
-                                    (folder_ / "stderr.txt").string();
-        const int status = std::system(command.c_str());
-        errors_ = bytesOf(folder_ / "stderr.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
     bool shotShows(const std::string& shot, int row, int column, const std::string& text,
-                   int colour = kTableInk) {
-        const PngImage image = readPng((folder_ / (shot + ".png")).string());
-        return showsText(image.indices, DisplayMode::mode320x200, row, column, text, colour);
+                   int colour = kTableInk) const {
+        return GameFolderRun::shotShows(shot, row, column, text, colour);
     }
-
-    fs::path folder_;
-    std::string errors_;
 };
 
-// The title is skipped; HIGH SCORE is the menu's fourth row.
-const std::string kToTheHighScores =
-    "at 0.5 key Esc\nat 3 key Down\nat 3.5 key Down\nat 4 key Down\nat 4.5 key Enter\n";
+// From the menu at `seconds` on: HIGH SCORE is its fourth row, so three moves down and Enter.
+std::string toTheHighScoresAt(double seconds) {
+    return at(seconds, "key Down") + at(seconds + 0.5, "key Down") + at(seconds + 1, "key Down") +
+           at(seconds + 1.5, "key Enter");
+}
+
+// The title is skipped.
+const std::string kToTheHighScores = "at 0.5 key Esc\n" + toTheHighScoresAt(3);
 
 }  // namespace
 
@@ -85,6 +41,42 @@ TEST_F(HighScoreRun, TheMenuShowsTheTableOfTheGamesFolder) {
     EXPECT_TRUE(shotShows("scores", 15, 15, "         0 "));
     EXPECT_TRUE(shotShows("scores", 17, 15, "ELF     -7 "));
     EXPECT_EQ(bytesOf(folder_ / "zyzy.zy"), table) << "the screen never writes the file";
+}
+
+// A whole game: START GAME, two presents in chimneys (10 and 15 points, drop times found by
+// trying the first level's flight in steps of 20 ms), the level lost, the name typed with the
+// editing keys, then the table from the menu. 25 ties with row 3 and goes in below it.
+TEST_F(HighScoreRun, ALostGameEntersTheNameTypedWithEditingKeys) {
+    const std::string table =
+        "\"RUDOLPH\",300\r\n\"DASHER\",200\r\n\"DANCER\",25\r\n\"PRANCER\",20\r\n\"VIXEN\",10\r\n";
+    const std::string script =
+        "at 0.5 key Esc\nat 3 key Enter\n"
+        "at 10.53 key Space\nat 12.71 key Space\n"
+        "at 73 shot over\nat 79 shot prompt\n"
+        "at 80 type \"oops\"\nat 80.5 key Esc\n"  // cleared again
+        "at 81 type \"snxta\"\nat 81.5 key Left\nat 81.6 key Left\nat 81.7 key Left\n"
+        "at 81.8 key Delete\n"                                                         // snta
+        "at 81.9 key Home\nat 82 key Right\nat 82.1 key Insert\nat 82.2 type \"a\"\n"  // santa
+        "at 82.4 key End\nat 82.5 type \" klaus\"\n"
+        "at 83 key Ctrl+Left\nat 83.1 type \"c\"\n"  // overwrites the k: insert mode ended
+        "at 83.3 shot typed\nat 83.5 key Enter\n" +
+        toTheHighScoresAt(85) + "at 88 shot scores\nat 89 key Enter\nat 90 end\n";
+    EXPECT_EQ(play(table, script), 0) << errors_;
+    constexpr int kFlightInk = 27;
+    EXPECT_TRUE(shotShows("over", 1, 3, "POINTS 25 ", kFlightInk)) << "both presents scored";
+    EXPECT_TRUE(shotShows("over", 10, 17, "GAME OVER!", kFlightInk));
+    EXPECT_TRUE(shotShows("prompt", 10, 15, "INPUT NAME:", kFlightInk));
+    EXPECT_TRUE(shotShows("typed", 12, 17, "santa c", kFlightInk));  // the cursor is on the l
+    EXPECT_TRUE(shotShows("typed", 12, 25, "aus", kFlightInk));
+    EXPECT_EQ(bytesOf(folder_ / "zyzy.zy"),
+              "\"RUDOLPH\",300\r\n\"DASHER\",200\r\n\"DANCER\",25\r\n\"SANTA CLAUS\",25\r\n"
+              "\"PRANCER\",20\r\n");
+    EXPECT_TRUE(shotShows("scores", 9, 15, "RUDOLPH  300 "));
+    EXPECT_TRUE(shotShows("scores", 11, 15, "DASHER   200 "));
+    EXPECT_TRUE(shotShows("scores", 13, 15, "DANCER   25 "));
+    // Eleven characters run into the score column, which covers the name's last three.
+    EXPECT_TRUE(shotShows("scores", 15, 15, "SANTA CL 25 "));
+    EXPECT_TRUE(shotShows("scores", 17, 15, "PRANCER  20 "));
 }
 
 TEST_F(HighScoreRun, AShortTableEndsTheRunWithTheReport) {

@@ -2,10 +2,13 @@
 // written, and that a failed write leaves the old table in place.
 #include "scores/HighScoreFile.h"
 
+#include <grp.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -124,32 +127,54 @@ TEST_F(HighScoreFile, ARewriteDropsASixthLineAndUpperCases) {
     EXPECT_EQ(tableFileBytes(), "\"SANTA\",9\r\n" + kFourRows);
 }
 
-// The new table goes to "zyzy.zy.new" first. Tests run as root, for whom a read-only folder
-// is no obstacle; a folder, or the full-disk device, in the temporary file's place fails the
-// write for anyone.
+const HighScoreTable kNewTable = {{{"NEW", 5}, {"NEW", 4}, {"NEW", 3}, {"NEW", 2}, {"NEW", 1}}};
+
+// The new table goes to "zyzy.zy.new" first: a folder, or the full-disk device, in its place
+// fails the write.
 TEST_F(HighScoreFile, AFailedWriteKeepsTheOldTable) {
-    const HighScoreTable table = {{{"NEW", 5}, {"NEW", 4}, {"NEW", 3}, {"NEW", 2}, {"NEW", 1}}};
     writeTableFile(kTableBytes);
 
     std::filesystem::create_directory("zyzy.zy.new");
-    expectRaises(kPathFileAccessError, [&] { writeHighScores(table); });
+    expectRaises(kPathFileAccessError, [] { writeHighScores(kNewTable); });
     EXPECT_EQ(tableFileBytes(), kTableBytes);
     std::filesystem::remove("zyzy.zy.new");
 
     std::filesystem::create_symlink("/dev/full", "zyzy.zy.new");
-    expectRaises(kDiskFull, [&] { writeHighScores(table); });
+    expectRaises(kDiskFull, [] { writeHighScores(kNewTable); });
     EXPECT_EQ(tableFileBytes(), kTableBytes);
     EXPECT_FALSE(std::filesystem::is_symlink("zyzy.zy.new")) << "the unfinished file is removed";
 
-    if (::geteuid() != 0) {
-        std::filesystem::permissions(
-            folder_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        expectRaises(kPermissionDenied, [&] { writeHighScores(table); });
-        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
-        EXPECT_EQ(tableFileBytes(), kTableBytes);
-    }
-    writeHighScores(table);
-    EXPECT_EQ(readHighScores(), table);
+    writeHighScores(kNewTable);
+    EXPECT_EQ(readHighScores(), kNewTable);
+}
+
+// A folder everyone may read and nobody may write. Root writes there all the same, and the
+// tests run as root, so the write is tried by a child process that has given root up.
+TEST_F(HighScoreFile, AReadOnlyFolderKeepsTheOldTable) {
+    using std::filesystem::perms;
+    writeTableFile(kTableBytes);
+    std::filesystem::permissions(folder_, perms::owner_read | perms::owner_exec |
+                                              perms::group_read | perms::group_exec |
+                                              perms::others_read | perms::others_exec);
+    EXPECT_EXIT(
+        {
+            constexpr uid_t kNobody = 65534;
+            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
+                                     ::setuid(kNobody) != 0)) {
+                std::_Exit(2);
+            }
+            try {
+                writeHighScores(kNewTable);
+            } catch (const RuntimeError& error) {
+                std::fputs(error.what(), stderr);
+                std::_Exit(0);
+            }
+            std::_Exit(1);
+        },
+        ::testing::ExitedWithCode(0), kPermissionDenied);
+    std::filesystem::permissions(folder_, perms::owner_all);
+    EXPECT_EQ(tableFileBytes(), kTableBytes);
+    EXPECT_FALSE(std::filesystem::exists("zyzy.zy.new"));
 }
 
 }  // namespace zyzy

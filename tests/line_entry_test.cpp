@@ -95,6 +95,22 @@ TEST(LineEntry, EachKeyEditsTheLine) {
     }
 }
 
+// Insert mode lasts until a key that moves the cursor; the keys that delete or tab keep it.
+TEST(LineEntry, CursorKeysEndInsertModeDeletingAndTabKeepIt) {
+    const std::vector<KeyCase> cases = {
+        {{"\"abc\"", "Home", "Insert", "Home", "\"x\"", "Enter"}, "xbc"},
+        {{"\"abc\"", "Home", "Insert", "Left", "\"x\"", "Enter"}, "xbc"},
+        {{"\"ab cd\"", "Home", "Insert", "Ctrl+Right", "\"x\"", "Enter"}, "ab xd"},
+        {{"\"ab cd\"", "Insert", "Ctrl+Left", "\"x\"", "Enter"}, "ab xd"},
+        {{"\"abc\"", "Home", "Insert", "Delete", "\"x\"", "Enter"}, "xbc"},
+        {{"\"abc\"", "Home", "Insert", "Tab", "\"x\"", "Enter"}, "xabc"},  // blanks skipped
+    };
+    for (const KeyCase& c : cases) {
+        Entry entry(c.steps);
+        EXPECT_EQ(entry.name(), c.name) << scriptOf(c.steps);
+    }
+}
+
 TEST(LineEntry, KeysWithoutAMeaningRingTheBell) {
     Entry entry({"\"ab\"", "Up", "Down", "F1", "Ctrl+A", "\"c\"", "Enter"});
     EXPECT_EQ(entry.name(), "abc");

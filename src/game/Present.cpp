@@ -23,6 +23,12 @@ constexpr float kSwayPhaseOffset = -5;  // the sway is cos(fallPhase - 5)
 constexpr float kWindDivisor = 20;      // a wind of w drifts w / 20 pixels a frame
 constexpr float kLeftmostX = 0;
 constexpr float kRightmostX = 305;  // the present's 7 columns stay on the screen
+
+// One XOR drawing of the present: the first shows it, the second at the same place removes it.
+void drawPresent(Machine& pc, const GameState& game, const PresentState& present) {
+    drawSpriteXor(pc.display, present.presentX, present.presentY, game.presentSprite);
+}
+
 }  // namespace
 
 void presentStep(Machine& pc, const GameState& game, PresentState& present, float wind) {
@@ -35,11 +41,11 @@ void presentStep(Machine& pc, const GameState& game, PresentState& present, floa
     present.presentY += kPresentFall;
     if (present.presentX > kRightmostX) present.presentX = kRightmostX;
     if (present.presentX < kLeftmostX) present.presentX = kLeftmostX;
-    erasePresent(pc, game, present);  // the first of the two XOR drawings
+    drawPresent(pc, game, present);
 }
 
 void erasePresent(Machine& pc, const GameState& game, const PresentState& present) {
-    drawSpriteXor(pc.display, present.presentX, present.presentY, game.presentSprite);
+    drawPresent(pc, game, present);
 }
 
 void followSleigh(PresentState& present, const GameState& game) {

@@ -155,6 +155,15 @@ std::string fileName(const std::string& name) {
     return shown;
 }
 
+// The five lines of the file; nothing before the first, nothing after the last line end.
+std::string highScoreBytes(const HighScoreTable& table) {
+    std::string bytes;
+    for (const HighScoreRow& row : table) {
+        bytes += '"' + fileName(row.name) + "\"," + std::to_string(row.score) + "\r\n";
+    }
+    return bytes;
+}
+
 void writeAll(int file, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -196,14 +205,6 @@ HighScoreTable highScoresFrom(std::string data) {
         row.score = reader.scoreItem();
     }
     return table;
-}
-
-std::string highScoreBytes(const HighScoreTable& table) {
-    std::string bytes;
-    for (const HighScoreRow& row : table) {
-        bytes += '"' + fileName(row.name) + "\"," + std::to_string(row.score) + "\r\n";
-    }
-    return bytes;
 }
 
 void writeHighScores(const HighScoreTable& table) {

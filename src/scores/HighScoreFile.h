@@ -36,7 +36,4 @@ void writeHighScores(const HighScoreTable& table);
 // The name with 'a' to 'z' as 'A' to 'Z'; every other byte stays.
 std::string upperCased(std::string name);
 
-// The bytes of `table` in the file's form.
-std::string highScoreBytes(const HighScoreTable& table);
-
 }  // namespace zyzy
