@@ -104,9 +104,10 @@ TEST_F(HighScoreFaults, TheDiskFillsUpDuringTheRewrite) {
 TEST_F(HighScoreFaults, AKillDuringTheRewriteLeavesOneTableWhole) {
     constexpr int kKills = 60;
     constexpr int kLongestWaitMicroseconds = 3000;
+    writeHighScores(kNewTable);
+    const std::string newBytes = tableFileBytes();
     writeTableFile(kTableBytes);
     const HighScoreTable oldTable = readHighScores();
-    const std::string newBytes = highScoreBytes(kNewTable);
     std::mt19937 moments(18);
     std::uniform_int_distribution<int> wait(0, kLongestWaitMicroseconds);
     for (int kill = 0; kill < kKills; ++kill) {
