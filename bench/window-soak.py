@@ -7,9 +7,10 @@ answers. Fails when the game ends or dies on the way.
 
 The keys are those of the game and many others, bursts, held keys, Shift, Ctrl and Alt, the
 lock keys and the fullscreen toggle, at random moments from a seed. Left out are the ways a
-player ends the program on purpose (Up and Down, which reach QUIT GAME, and Ctrl+C, which ends
-a name entry with the runtime's report), so that one process lives the whole run; the headless
-soak (make soak) presses those too. The game runs in a scratch copy of its folder, so the
+player ends the program on purpose, so that one process lives the whole run: Up and Down, which
+reach QUIT GAME, and so also the capital H and P (Shift or Caps Lock with a letter), whose
+characters the menus take for the arrows' codes as the old game did; and Ctrl+C, which ends a
+name entry with the runtime's report. The headless soak (make soak) presses all of them. The game runs in a scratch copy of its folder, so the
 high-score table it rewrites is not the build's.
 
 Usage: bench/window-soak.py [BUILD_DIR] [SECONDS] [SEED]   (default: build, 600, 1)
@@ -76,7 +77,9 @@ class Monkey:
             return self.random.choice(GAME_KEYS)
         key = self.random.choice(OTHER_KEYS)
         if key not in ("c", "Pause", "Scroll_Lock") and self.random.random() < 0.25:
-            key = self.random.choice(MODIFIERS) + key
+            modifier = self.random.choice(MODIFIERS)
+            if not (modifier == "shift+" and key.isalpha() and len(key) == 1):
+                key = modifier + key
         return key
 
     def act(self):
@@ -92,7 +95,7 @@ class Monkey:
             time.sleep(self.random.uniform(0.2, 2.0))
             self.xdotool("keyup", "--window", self.window, key)
         elif roll < 0.99:
-            self.xdotool("key", "--window", self.window, self.random.choice(["Caps_Lock", "Num_Lock"]))
+            self.xdotool("key", "--window", self.window, "Num_Lock")
         else:
             self.xdotool("key", "--window", self.window, "F11")  # fullscreen and back later
         time.sleep(self.random.choice([0.05, 0.1, 0.3, 0.6, 1.0, 2.0]) * self.random.random())

@@ -16,7 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ("zyzy-fuzz-from-png-" + std::to_string(::getpid()) + ".zy");
     file.hold(data, size);
     const int ramp = size == 0 ? 0 : data[size - 1] % 3;
-    std::filesystem::remove(out);
     try {
         pngToPicture(file.path(), out, ramp);
     } catch (const std::runtime_error& error) {
@@ -27,5 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::require(std::filesystem::file_size(out) == kPictureHeaderSize + kFullScreenBytes,
                   "the picture is not full-screen");
+    std::filesystem::remove(out);
     return 0;
 }

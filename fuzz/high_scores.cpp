@@ -3,9 +3,11 @@
 // read back unchanged but for the upper case (and the apostrophe for a double quote) that
 // writing gives its names. The rewrite works in a folder in memory (/dev/shm where there is
 // one), so that its syncs cost nothing.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -17,20 +19,45 @@ using namespace zyzy;
 
 namespace {
 
-void enterScratchFolder() {
+std::filesystem::path scratchFolder() {
     const std::filesystem::path memory = "/dev/shm";
     const std::filesystem::path base =
         std::filesystem::is_directory(memory) ? memory : std::filesystem::temp_directory_path();
-    const std::filesystem::path folder = base / ("zyzy-fuzz-scores-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
+    return base / ("zyzy-fuzz-scores-" + std::to_string(::getpid()));
 }
+
+// The game rewrites "zyzy.zy" in the current folder; the fuzzer reads its corpus by the paths
+// it was given, perhaps relative ones, between the inputs. So the rewrite steps into the
+// scratch folder and back out again.
+class InScratchFolder {
+public:
+    InScratchFolder() : back_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        static const bool made = [] {
+            std::filesystem::create_directories(scratchFolder());
+            std::atexit([] {
+                std::error_code ignored;
+                std::filesystem::remove_all(scratchFolder(), ignored);
+            });
+            return true;
+        }();
+        (void)made;
+        fuzz::require(back_ >= 0 && ::chdir(scratchFolder().c_str()) == 0,
+                      "cannot enter the scratch folder");
+    }
+    ~InScratchFolder() {
+        fuzz::require(::fchdir(back_) == 0, "cannot leave the scratch folder");
+        ::close(back_);
+    }
+    InScratchFolder(const InScratchFolder&) = delete;
+    InScratchFolder& operator=(const InScratchFolder&) = delete;
+
+private:
+    int back_;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool entered = (enterScratchFolder(), true);
-    (void)entered;
     HighScoreTable table;
     try {
         table = highScoresFrom(std::string(fuzz::textOf(data, size)));
@@ -42,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     HighScoreTable back;
     try {
+        const InScratchFolder inside;
         writeHighScores(table);
         back = readHighScores();
     } catch (const RuntimeError& error) {

@@ -8,6 +8,7 @@
 set -euo pipefail
 build=$(realpath "$1")
 cd "$(dirname "$0")/.."
+source=$PWD
 
 seconds=$2
 shift 2
@@ -25,10 +26,10 @@ for name in "${targets[@]}"; do
     mkdir -p "$found" "$faults"
     options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
              -artifact_prefix="$faults/$name-" -max_len="${maxLength[$name]:-4096}")
-    [ -f "fuzz/$name.dict" ] && options+=(-dict="fuzz/$name.dict")
+    [ -f "fuzz/$name.dict" ] && options+=(-dict="$source/fuzz/$name.dict")
     log="$build/fuzz-$name.log"
     status=0
-    "$build/fuzz/$name" "${options[@]}" "$found" "fuzz/corpus/$name" >"$log" 2>&1 || status=$?
+    "$build/fuzz/$name" "${options[@]}" "$found" "$source/fuzz/corpus/$name" >"$log" 2>&1 || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     if ((status == 0)); then
         printf '%-14s %12s executions, no fault\n' "$name" "${runs:-?}"
