@@ -53,7 +53,7 @@ def megabytes(kb):
 
 
 def memory_line(pid):
-    driver, rest, _ = resident_memory(pid)
+    driver, rest = resident_memory(pid)[:2]
     return driver + rest, (f"{megabytes(driver + rest)} = driver {megabytes(driver)} + "
                            f"the rest {megabytes(rest)}")
 
