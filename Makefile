@@ -12,8 +12,8 @@ HOURS ?= 24
 SEED ?= 1
 SOURCES = $(shell find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
-.PHONY: run test deps build build-asan format-check words-check format bench fuzz fuzz-build \
-	fuzz-ci soak tsan
+.PHONY: run test deps build build-asan format-check words-check format bench web fuzz \
+	fuzz-build fuzz-ci soak tsan
 
 run: build
 	$(BUILD)/bin/zyzy
@@ -71,3 +71,12 @@ tsan: deps
 
 bench: build
 	bench/headless-speed.sh $(BUILD)
+
+# The page for the browser (build-web/): Debian's emscripten, with the pictures made by the
+# native build. Serve it with `python3 -m http.server -d build-web`.
+WEB_BUILD ?= build-web
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+web: build
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	    -DZYZY_WERROR=ON -DZYZY_NATIVE_BUILD=$(abspath $(BUILD))
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)

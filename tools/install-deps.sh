@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libsdl2-dev libgtest-dev libpng-dev libjpeg-dev
-          xplanet-images xvfb xdotool python3-xlib clang-format clang)
+          xplanet-images xvfb xdotool python3-xlib clang-format clang
+          emscripten chromium python3-websocket)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -14,8 +15,8 @@ done
 if ! command -v apt-get >/dev/null 2>&1; then
     echo "This machine has no apt-get. Please install: ${missing[*]}" >&2
     echo "(a C++20 compiler, CMake, SDL2, GoogleTest, libpng, libjpeg, Xvfb, xdotool," >&2
-    echo " python3-xlib, clang-format, clang with libFuzzer and NASA's Blue Marble earth.jpg" >&2
-    echo " from xplanet-images)" >&2
+    echo " python3-xlib, clang-format, clang with libFuzzer, NASA's Blue Marble earth.jpg from" >&2
+    echo " xplanet-images, and for the web page emscripten, Chromium and python3-websocket)" >&2
     exit 1
 fi
 sudo=()

@@ -86,7 +86,7 @@ void SdlBackend::connect(Display& display, Keyboard& keyboard, SoundPlayer& play
     display_ = &display;
     keyboard_ = &keyboard;
     player_ = &player;
-    audio_.start(player, options_.volume);
+    audio_.start(player, options_.volume, [this] { wakeGame(); });
 }
 
 void SdlBackend::disconnect() {
