@@ -73,9 +73,15 @@ SdlBackend::SdlBackend(WindowOptions options) : options_(options) {
     SDL_StartTextInput();
     start_ = std::chrono::steady_clock::now();
     timeOfDayAtStart_ = localTimeOfDay();
+    // A signal ends the run as a close request does, from whatever the game is waiting for.
+    stopSignals_.listen([this] {
+        requestQuit();
+        wakeEventLoop();
+    });
 }
 
 SdlBackend::~SdlBackend() {
+    stopSignals_.stopListening();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -156,14 +162,18 @@ void SdlBackend::requestQuit() {
     wakeGame();
 }
 
+void SdlBackend::wakeEventLoop() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);  // SDL wakes its waiting event loop for an event from another thread
+}
+
 int SdlBackend::run(const std::function<int()>& game) {
     int status = 0;
     std::thread gameThread([&] {
         status = game();
         gameDone_ = true;
-        SDL_Event event{};
-        event.type = SDL_QUIT;
-        SDL_PushEvent(&event);
+        wakeEventLoop();
     });
     SdlKeyTranslator keys;
     auto deliver = [&](const KeyPress& press) {

@@ -15,6 +15,7 @@
 #include "platform/Backend.h"
 #include "platform/Display.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/StopSignals.h"
 
 namespace zyzy {
 
@@ -60,7 +61,10 @@ private:
     void present();
     void requestQuit();
     void wakeGame();
+    static void wakeEventLoop();
 
+    // First of all, so that every thread SDL and the game start leaves the signals to it.
+    StopSignals stopSignals_;
     WindowOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
