@@ -2,7 +2,7 @@
 """End-to-end test of ending the program in the real window under Xvfb: a window manager's close
 request, SIGINT and SIGTERM each end it promptly, whatever it is doing at that moment (starting,
 playing the title's music and fades, waiting for a key at the menu or in zyzy-keys, waiting in
-the run-time error report).
+the run-time error report). Without a display it does not start at all.
 
 Usage: stop_window_test.py BIN_DIR TOOLS_DIR WORK_DIR
 """
@@ -50,6 +50,12 @@ def main():
     # the end of the process, which the leak checker would report as the game's.
     env = dict(os.environ, DISPLAY=name, SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0")
     failures = []
+    # With no display to talk to, the game says so and ends instead of playing on unseen.
+    without_display = {key: value for key, value in env.items() if key != "DISPLAY"}
+    ended = subprocess.run([os.path.join(bin_dir, "zyzy")], env=without_display,
+                           capture_output=True, text=True, timeout=ENDING_SECONDS)
+    if ended.returncode != 2 or "cannot open a window" not in ended.stderr:
+        failures.append(f"without a display: status {ended.returncode}, {ended.stderr!r}")
     try:
         for doing, command, delay, status in cases(bin_dir, tools_dir, empty_dir):
             for how in STOPS:

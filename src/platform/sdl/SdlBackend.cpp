@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/Keyboard.h"
 #include "platform/RuntimeError.h"
@@ -58,6 +59,12 @@ int largestScaleThatFits() {
 SdlBackend::SdlBackend(WindowOptions options) : options_(options) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    }
+    // When no display answers, SDL quietly draws off screen instead: the game would play on
+    // where nobody sees it, and no close request could ever reach it.
+    std::string_view driver = SDL_GetCurrentVideoDriver();
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        throw std::runtime_error("cannot open a window: no display answered");
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     int scale = options_.scale > 0 ? options_.scale : largestScaleThatFits();
