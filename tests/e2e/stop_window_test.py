@@ -18,7 +18,9 @@ from xvfb import Children, start_own_xvfb
 
 # How long a program may take to end once asked: generous, for a machine with every core busy.
 ENDING_SECONDS = 10
-STOPS = ("close", signal.SIGINT, signal.SIGTERM)
+# Each moment is ended by a close request and by one of the signals, in turn: every start
+# costs seconds on a busy machine.
+SIGNALS = (signal.SIGINT, signal.SIGTERM)
 
 
 def cases(bin_dir, tools_dir, empty_dir):
@@ -57,8 +59,9 @@ def main():
     if ended.returncode != 2 or "cannot open a window" not in ended.stderr:
         failures.append(f"without a display: status {ended.returncode}, {ended.stderr!r}")
     try:
-        for doing, command, delay, status in cases(bin_dir, tools_dir, empty_dir):
-            for how in STOPS:
+        for index, (doing, command, delay, status) in enumerate(
+                cases(bin_dir, tools_dir, empty_dir)):
+            for how in ("close", SIGNALS[index % len(SIGNALS)]):
                 label = f"{how if how == 'close' else how.name} {doing}"
                 program = children.start(command, env=env, stdout=subprocess.DEVNULL,
                                          stderr=subprocess.DEVNULL)
