@@ -63,9 +63,14 @@ def main():
                 cases(bin_dir, tools_dir, empty_dir)):
             for how in ("close", SIGNALS[index % len(SIGNALS)]):
                 label = f"{how if how == 'close' else how.name} {doing}"
-                program = children.start(command, env=env, stdout=subprocess.DEVNULL,
-                                         stderr=subprocess.DEVNULL)
-                window_id = find_window(env, "ZY ZY ZY")
+                errors = os.path.join(work_dir, label.replace(" ", "-") + ".stderr")
+                with open(errors, "w") as error_file:
+                    program = children.start(command, env=env, stdout=subprocess.DEVNULL,
+                                             stderr=error_file)
+                try:
+                    window_id = find_window(env, "ZY ZY ZY", program=program)
+                except AssertionError as error:
+                    raise AssertionError(f"{label}: {error}; it said: {open(errors).read()!r}")
                 time.sleep(delay)
                 stop(program, window_id, how, env)
                 try:

@@ -21,9 +21,13 @@ from xvfb import Children, start_own_xvfb
 SCALE = 2  # the window is 640x480: 320x200 pixels shown at 4:3
 
 
-def find_window(env, title, timeout=15.0):
+def find_window(env, title, timeout=15.0, program=None):
+    """The id of the window named `title`; gives up early if `program` ends before it shows."""
     deadline = time.time() + timeout
     while time.time() < deadline:
+        if program is not None and program.poll() is not None:
+            raise AssertionError(f"the program ended with status {program.returncode} before "
+                                 f"its window {title!r} appeared")
         found = subprocess.run(["xdotool", "search", "--name", title], env=env,
                                capture_output=True, text=True).stdout.split()
         if found:
