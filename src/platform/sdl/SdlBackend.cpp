@@ -24,6 +24,8 @@ constexpr int kAspectHeight = 240;
 constexpr int kSmallestScale = 2;
 // While a wait hangs on a condition the sound card moves on, look at it this often.
 constexpr double kConditionPollSeconds = 0.001;
+constexpr int kDisplayAttempts = 5;
+constexpr Uint32 kDisplayRetryMilliseconds = 200;
 
 double localTimeOfDay() {
     using namespace std::chrono;
@@ -54,18 +56,30 @@ int largestScaleThatFits() {
     return std::max(scale, kSmallestScale);
 }
 
+// When no display answers, SDL quietly draws off screen instead: the game would play on where
+// nobody sees it, and no close request could ever reach it. A busy X server now and then drops
+// a connection as it opens, so the display is asked a few times before the program gives up.
+void openDisplay() {
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+        }
+        std::string_view driver = SDL_GetCurrentVideoDriver();
+        bool offScreen =
+            (driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER");
+        if (!offScreen) return;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (attempt == kDisplayAttempts) {
+            throw std::runtime_error("cannot open a window: no display answered");
+        }
+        SDL_Delay(kDisplayRetryMilliseconds);
+    }
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend(WindowOptions options) : options_(options) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-    }
-    // When no display answers, SDL quietly draws off screen instead: the game would play on
-    // where nobody sees it, and no close request could ever reach it.
-    std::string_view driver = SDL_GetCurrentVideoDriver();
-    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
-        throw std::runtime_error("cannot open a window: no display answered");
-    }
+    openDisplay();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     int scale = options_.scale > 0 ? options_.scale : largestScaleThatFits();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
