@@ -2,6 +2,8 @@
 // script's end and the time limit end the run.
 #include "platform/headless/HeadlessBackend.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -60,7 +62,9 @@ TEST(HeadlessBackend, TheScriptsEndAndTheTimeLimitStopTheRun) {
 }
 
 TEST(HeadlessBackend, LogsEverySoundTheSpeakerStarts) {
-    auto path = std::filesystem::temp_directory_path() / "zyzy-sound-log-test.csv";
+    // The process id keeps test runs of several builds at once apart.
+    auto path = std::filesystem::temp_directory_path() /
+                ("zyzy-sound-log-test-" + std::to_string(::getpid()) + ".csv");
     {
         HeadlessOptions options;
         options.soundLogPath = path.string();

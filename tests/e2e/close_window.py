@@ -14,7 +14,9 @@ def close_window(window_id, env=None):
     event = protocol.event.ClientMessage(window=window, client_type=protocols,
                                          data=(32, [delete, X.CurrentTime, 0, 0, 0]))
     window.send_event(event, event_mask=X.NoEventMask)
-    disp.flush()
+    # A round trip before hanging up: an X server that finds the connection closed before it
+    # has read the request drops the request, and a busy server often reads late.
+    disp.sync()
     disp.close()
 
 

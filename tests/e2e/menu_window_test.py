@@ -11,7 +11,7 @@ import sys
 import time
 
 from window_test import find_window
-from xvfb import start_own_xvfb
+from xvfb import Children, start_own_xvfb
 
 SCALE = 2
 
@@ -19,11 +19,12 @@ SCALE = 2
 def main():
     bin_dir = sys.argv[1]
     server, name = start_own_xvfb()
+    children = Children()
     # In the sanitizer build, the X and D-Bus client libraries that SDL loads keep memory to
     # the end of the process, which the leak checker would report as the game's.
     env = dict(os.environ, DISPLAY=name, SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0")
     try:
-        game = subprocess.Popen([os.path.join(bin_dir, "zyzy"), "--scale", str(SCALE)], env=env)
+        game = children.start([os.path.join(bin_dir, "zyzy"), "--scale", str(SCALE)], env=env)
         window_id = find_window(env, "ZY ZY ZY")
 
         def send(*names):
@@ -46,6 +47,7 @@ def main():
         assert not found, "the window is still open after the game ended"
         print("menu window: Esc, Down to QUIT GAME, Enter, Enter ended the game with status 0")
     finally:
+        children.kill_leftovers()
         server.terminate()  # a killed server would leave its lock file behind
         server.wait()
     print("1 passed, 0 failed")

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """End-to-end test of the real window under Xvfb: the game's window shows the picture the
 headless run shows, keys sent with xdotool are polled as the PC's BIOS returned them, and a
-window manager's close request ends the program cleanly.
+window manager's close request ends the program cleanly (stop_window_test.py ends it in more
+ways and at more moments).
 
 Usage: window_test.py BIN_DIR TOOLS_DIR WORK_DIR
 """
 import os
-import signal
 import struct
 import subprocess
 import sys
@@ -16,14 +16,18 @@ import zlib
 from Xlib import X, display
 
 from close_window import close_window
-from xvfb import start_own_xvfb
+from xvfb import Children, start_own_xvfb
 
 SCALE = 2  # the window is 640x480: 320x200 pixels shown at 4:3
 
 
-def find_window(env, title, timeout=15.0):
+def find_window(env, title, timeout=15.0, program=None):
+    """The id of the window named `title`; gives up early if `program` ends before it shows."""
     deadline = time.time() + timeout
     while time.time() < deadline:
+        if program is not None and program.poll() is not None:
+            raise AssertionError(f"the program ended with status {program.returncode} before "
+                                 f"its window {title!r} appeared")
         found = subprocess.run(["xdotool", "search", "--name", title], env=env,
                                capture_output=True, text=True).stdout.split()
         if found:
@@ -95,9 +99,9 @@ def check_picture(env, bin_dir, work_dir, disp, window_id):
     print(f"window: {len(samples)} pixels match the headless picture")
 
 
-def check_keys(env, tools_dir):
-    keys = subprocess.Popen([os.path.join(tools_dir, "zyzy-keys")], env=env,
-                            stdout=subprocess.PIPE, text=True)
+def check_keys(children, env, tools_dir):
+    keys = children.start([os.path.join(tools_dir, "zyzy-keys")], env=env,
+                          stdout=subprocess.PIPE, text=True)
     assert keys.stdout.readline().strip() == "ready"
     window_id = find_window(env, "ZY ZY ZY")
     time.sleep(0.5)
@@ -127,11 +131,12 @@ def main():
     bin_dir, tools_dir, work_dir = sys.argv[1:4]
     os.makedirs(work_dir, exist_ok=True)
     server, name = start_own_xvfb()
+    children = Children()
     # In the sanitizer build, the X and D-Bus client libraries that SDL loads keep memory to
     # the end of the process, which the leak checker would report as the game's.
     env = dict(os.environ, DISPLAY=name, SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0")
     try:
-        game = subprocess.Popen([os.path.join(bin_dir, "zyzy"), "--scale", str(SCALE)], env=env)
+        game = children.start([os.path.join(bin_dir, "zyzy"), "--scale", str(SCALE)], env=env)
         window_id = find_window(env, "ZY ZY ZY")
         time.sleep(0.5)
         subprocess.run(["xdotool", "key", "--window", str(window_id), "Escape"], env=env,
@@ -142,14 +147,9 @@ def main():
         close_window(window_id, env)
         assert game.wait(timeout=10) == 0, "the game did not end cleanly when its window closed"
         print("window: closing the window ended the game")
-        for signal_number in (signal.SIGINT, signal.SIGTERM):
-            game = subprocess.Popen([os.path.join(bin_dir, "zyzy"), "--scale", str(SCALE)], env=env)
-            find_window(env, "ZY ZY ZY")
-            game.send_signal(signal_number)
-            assert game.wait(timeout=10) == 0, f"the game did not end cleanly on {signal_number!r}"
-        print("window: SIGINT and SIGTERM ended the game")
-        check_keys(env, tools_dir)
+        check_keys(children, env, tools_dir)
     finally:
+        children.kill_leftovers()
         server.terminate()  # a killed server would leave its lock file behind
         server.wait()
     print("1 passed, 0 failed")

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """An Xvfb server of one's own: the server picks a free display itself and says which, so that
-test runs started at the same moment never share one."""
+test runs started at the same moment never share one. And the programs a test starts, killed at
+its end if they still run, so that a failed test leaves nothing behind."""
 import os
 import subprocess
 
@@ -18,3 +19,21 @@ def start_own_xvfb():
         server.kill()
         raise RuntimeError("no Xvfb display could be started")
     return server, f":{number}"
+
+
+class Children:
+    """Starts programs and, at kill_leftovers(), kills those that have not ended."""
+
+    def __init__(self):
+        self.started = []
+
+    def start(self, args, **options):
+        child = subprocess.Popen(args, **options)
+        self.started.append(child)
+        return child
+
+    def kill_leftovers(self):
+        for child in self.started:
+            if child.poll() is None:
+                child.kill()
+                child.wait()

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/Keyboard.h"
 #include "platform/RuntimeError.h"
@@ -23,6 +24,8 @@ constexpr int kAspectHeight = 240;
 constexpr int kSmallestScale = 2;
 // While a wait hangs on a condition the sound card moves on, look at it this often.
 constexpr double kConditionPollSeconds = 0.001;
+constexpr int kDisplayAttempts = 5;
+constexpr Uint32 kDisplayRetryMilliseconds = 200;
 
 double localTimeOfDay() {
     using namespace std::chrono;
@@ -53,12 +56,30 @@ int largestScaleThatFits() {
     return std::max(scale, kSmallestScale);
 }
 
+// When no display answers, SDL quietly draws off screen instead: the game would play on where
+// nobody sees it, and no close request could ever reach it. A busy X server now and then drops
+// a connection as it opens, so the display is asked a few times before the program gives up.
+void openDisplay() {
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+        }
+        std::string_view driver = SDL_GetCurrentVideoDriver();
+        bool offScreen =
+            (driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER");
+        if (!offScreen) return;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (attempt == kDisplayAttempts) {
+            throw std::runtime_error("cannot open a window: no display answered");
+        }
+        SDL_Delay(kDisplayRetryMilliseconds);
+    }
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend(WindowOptions options) : options_(options) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-    }
+    openDisplay();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     int scale = options_.scale > 0 ? options_.scale : largestScaleThatFits();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -74,10 +95,16 @@ SdlBackend::SdlBackend(WindowOptions options) : options_(options) {
     SDL_StartTextInput();
     start_ = std::chrono::steady_clock::now();
     timeOfDayAtStart_ = localTimeOfDay();
+    // A signal ends the run as a close request does, from whatever the game is waiting for.
+    stopSignals_.listen([this] {
+        requestQuit();
+        wakeEventLoop();
+    });
 }
 
 SdlBackend::~SdlBackend() {
     capture_.reset();  // finishes a recording while its window and sound card are still there
+    stopSignals_.stopListening();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -158,14 +185,18 @@ void SdlBackend::requestQuit() {
     wakeGame();
 }
 
+void SdlBackend::wakeEventLoop() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);  // SDL wakes its waiting event loop for an event from another thread
+}
+
 int SdlBackend::run(const std::function<int()>& game) {
     int status = 0;
     std::thread gameThread([&] {
         status = game();
         gameDone_ = true;
-        SDL_Event event{};
-        event.type = SDL_QUIT;
-        SDL_PushEvent(&event);
+        wakeEventLoop();
     });
     SdlKeyTranslator keys;
     auto deliver = [&](const KeyPress& press) {

@@ -18,6 +18,7 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlCapture.h"
 #include "platform/sdl/SdlGamepads.h"
+#include "platform/sdl/StopSignals.h"
 
 namespace zyzy {
 
@@ -57,7 +58,10 @@ private:
     void present();
     void requestQuit();
     void wakeGame();
+    static void wakeEventLoop();
 
+    // First of all, so that every thread SDL and the game start leaves the signals to it.
+    StopSignals stopSignals_;
     WindowOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""End-to-end test of ending the program in the real window under Xvfb: a window manager's close
+request, SIGINT and SIGTERM each end it promptly, whatever it is doing at that moment (starting,
+playing the title's music and fades, waiting for a key at the menu or in zyzy-keys, waiting in
+the run-time error report). Without a display it does not start at all.
+
+Usage: stop_window_test.py BIN_DIR TOOLS_DIR WORK_DIR
+"""
+import os
+import signal
+import subprocess
+import sys
+import time
+
+from close_window import close_window
+from window_test import find_window
+from xvfb import Children, start_own_xvfb
+
+# How long a program may take to end once asked: generous, for a machine with every core busy.
+ENDING_SECONDS = 10
+# Each moment is ended by a close request and by one of the signals, in turn: every start
+# costs seconds on a busy machine.
+SIGNALS = (signal.SIGINT, signal.SIGTERM)
+
+
+def cases(bin_dir, tools_dir, empty_dir):
+    """(what it is doing, command, seconds after the window appears, exit status)"""
+    game = [os.path.join(bin_dir, "zyzy"), "--scale", "2"]
+    return [
+        ("starting", game, 0.0, 0),
+        ("in the title", game, 1.5, 0),
+        # Without its files the game stops at once with the report, which waits for a key.
+        ("in the error report", game + ["--dir", empty_dir], 1.0, 1),
+        ("waiting for a key", [os.path.join(tools_dir, "zyzy-keys")], 0.5, 0),
+    ]
+
+
+def stop(program, window_id, how, env):
+    if how == "close":
+        close_window(window_id, env)
+    else:
+        program.send_signal(how)
+
+
+def main():
+    bin_dir, tools_dir, work_dir = sys.argv[1:4]
+    empty_dir = os.path.join(work_dir, "no-game-files")
+    os.makedirs(empty_dir, exist_ok=True)
+    server, name = start_own_xvfb()
+    children = Children()
+    # In the sanitizer build, the X and D-Bus client libraries that SDL loads keep memory to
+    # the end of the process, which the leak checker would report as the game's.
+    env = dict(os.environ, DISPLAY=name, SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0")
+    failures = []
+    # With no display to talk to, the game says so and ends instead of playing on unseen.
+    without_display = {key: value for key, value in env.items() if key != "DISPLAY"}
+    ended = subprocess.run([os.path.join(bin_dir, "zyzy")], env=without_display,
+                           capture_output=True, text=True, timeout=ENDING_SECONDS)
+    if ended.returncode != 2 or "cannot open a window" not in ended.stderr:
+        failures.append(f"without a display: status {ended.returncode}, {ended.stderr!r}")
+    try:
+        for index, (doing, command, delay, status) in enumerate(
+                cases(bin_dir, tools_dir, empty_dir)):
+            for how in ("close", SIGNALS[index % len(SIGNALS)]):
+                label = f"{how if how == 'close' else how.name} {doing}"
+                errors = os.path.join(work_dir, label.replace(" ", "-") + ".stderr")
+                with open(errors, "w") as error_file:
+                    program = children.start(command, env=env, stdout=subprocess.DEVNULL,
+                                             stderr=error_file)
+                try:
+                    window_id = find_window(env, "ZY ZY ZY", program=program)
+                except AssertionError as error:
+                    raise AssertionError(f"{label}: {error}; it said: {open(errors).read()!r}")
+                time.sleep(delay)
+                stop(program, window_id, how, env)
+                try:
+                    got = program.wait(timeout=ENDING_SECONDS)
+                except subprocess.TimeoutExpired:
+                    failures.append(f"{label}: still running {ENDING_SECONDS} s later")
+                    continue
+                if got != status:
+                    failures.append(f"{label}: exit status {got}, expected {status}")
+                else:
+                    print(f"ended: {label}")
+    finally:
+        children.kill_leftovers()
+        server.terminate()  # a killed server would leave its lock file behind
+        server.wait()
+    for failure in failures:
+        print(f"FAILED {failure}")
+    print(f"1 passed, 0 failed" if not failures else "0 passed, 1 failed")
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
