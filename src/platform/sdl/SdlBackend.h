@@ -9,12 +9,14 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "platform/Backend.h"
 #include "platform/Display.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlScaler.h"
 
 namespace zyzy {
 
@@ -22,6 +24,7 @@ struct WindowOptions {
     bool fullscreen = false;
     int scale = 0;    // window size in multiples of 320x240; 0 picks the largest that fits
     int volume = 50;  // 0..100
+    Scaling scaling = Scaling::sharp;
 };
 
 class SdlBackend : public Backend {
@@ -67,6 +70,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
+    std::optional<SdlScaler> scaler_;
     SdlAudio audio_;  // opens the sound card with its own SDL subsystem
 
     std::chrono::steady_clock::time_point start_;
