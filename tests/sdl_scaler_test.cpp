@@ -54,13 +54,14 @@ TEST(Scaling, WhereThePictureGoes) {
 }
 
 TEST(Scaling, CoverageCopiesOfAFewLines) {
-    // Three lines to seven: each covers 7/3 lines, edges at 2 1/3 and 4 2/3.
+    // Three lines to seven: each covers 7/3 lines, edges at 2 1/3 and 4 2/3. The first two
+    // have two whole lines each and go in one copy.
     std::vector<LineCopy> expected = {
-        {0, 0, 2, 255}, {1, 2, 2, 255}, {2, 4, 3, 255}, {0, 2, 1, 85}, {1, 4, 1, 170}};
+        {0, 0, 4, 255, 2}, {2, 4, 3, 255, 1}, {0, 2, 1, 85, 1}, {1, 4, 1, 170, 1}};
     EXPECT_EQ(coverageCopies(3, 7), expected);
-    // Whole multiples are plain copies.
-    expected = {{0, 0, 2, 255}, {1, 2, 2, 255}};
-    EXPECT_EQ(coverageCopies(2, 4), expected);
+    // Whole multiples are one plain copy.
+    expected = {{0, 0, 12, 255, 3}};
+    EXPECT_EQ(coverageCopies(3, 12), expected);
 }
 
 TEST(Scaling, EveryLineCoversItsShareOfTheTarget) {
@@ -76,10 +77,12 @@ TEST(Scaling, EveryLineCoversItsShareOfTheTarget) {
         for (const LineCopy& copy : coverageCopies(s.from, s.to)) {
             ASSERT_GE(copy.first, 0);
             ASSERT_LE(copy.first + copy.count, s.to);
+            int each = copy.count / copy.sources;
+            ASSERT_EQ(each * copy.sources, copy.count);
             for (int line = copy.first; line < copy.first + copy.count; ++line) {
                 double alpha = copy.alpha / 255.0;
                 for (auto& [source, weight] : target[line]) weight *= 1 - alpha;
-                target[line][copy.source] += alpha;
+                target[line][copy.source + (line - copy.first) / each] += alpha;
             }
         }
         std::vector<double> covered(s.from);

@@ -66,7 +66,15 @@ std::vector<LineCopy> coverageCopies(int from, int to) {
         return static_cast<int>(static_cast<long long>(line) * to / from);
     };
     for (int line = 0; line < from; ++line) {
-        copies.push_back({line, edge(line), edge(line + 1) - edge(line), kOpaque});
+        int count = edge(line + 1) - edge(line);
+        // Lines of one size in a row go in one copy: the nearest pixel spreads them evenly.
+        LineCopy* last = copies.empty() ? nullptr : &copies.back();
+        if (last && last->count == count * last->sources) {
+            last->count += count;
+            ++last->sources;
+        } else {
+            copies.push_back({line, edge(line), count, kOpaque});
+        }
     }
     for (int line = 1; line < from; ++line) {
         // The part of target line edge(line) above the edge, in from-ths, is the line before's.
@@ -111,12 +119,12 @@ bool SdlScaler::drawSharp(SDL_Texture* frame, PixelSize frameSize, const SDL_Rec
     }
     SDL_SetTextureScaleMode(frame, SDL_ScaleModeNearest);
     for (const LineCopy& row : rowCopies_) {
-        copy(frame, {0, row.source, frameSize.width, 1}, {0, row.first, frameSize.width, row.count},
-             row.alpha);
+        copy(frame, {0, row.source, frameSize.width, row.sources},
+             {0, row.first, frameSize.width, row.count}, row.alpha);
     }
     SDL_SetRenderTarget(renderer_, nullptr);
     for (const LineCopy& column : columnCopies_) {
-        copy(rows_, {column.source, 0, 1, picture.h},
+        copy(rows_, {column.source, 0, column.sources, picture.h},
              {picture.x + column.first, picture.y, column.count, picture.h}, column.alpha);
     }
     return true;

@@ -31,14 +31,16 @@ struct PixelSize {
 // Where a frame of `frame` pixels goes in a window of `output` pixels.
 SDL_Rect pictureRect(Scaling scaling, PixelSize frame, PixelSize output);
 
-// One copy of the stretch along one axis: a line of the source (a row or a column) laid over
-// `count` lines of the target from `first` on. An opaque copy (alpha 255) covers them; a copy
-// with less alpha blends over one line by the share of it that the source line covers.
+// One copy of the stretch along one axis: `sources` lines of the source (rows or columns) from
+// `source` on, laid over `count` lines of the target from `first` on, each source line over as
+// many. An opaque copy (alpha 255) covers them; a copy with less alpha blends one source line
+// over one target line by the share of it that the source line covers.
 struct LineCopy {
     int source = 0;
     int first = 0;
     int count = 0;
     Uint8 alpha = 255;
+    int sources = 1;
     bool operator==(const LineCopy&) const = default;
 };
 
