@@ -112,6 +112,7 @@ TEST_F(CommandLine, ABadScriptLineStopsBeforeTheRun) {
     EXPECT_NE(errors_.find("Hyper"), std::string::npos) << errors_;
     EXPECT_EQ(run(kGame + " --headless"), 2);
     EXPECT_EQ(run(kGame + " --scale zero"), 2);
+    EXPECT_EQ(run(kGame + " --scaling blurry"), 2);
     for (const char* bad : {"--script ''", "--max-time inf", "--shots /no/such/folder"}) {
         EXPECT_EQ(run(kGame + " --headless --script " + writeScript("at 1 end\n") + " " + bad), 2)
             << bad;

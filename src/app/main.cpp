@@ -31,6 +31,12 @@ ZY ZY ZY: fly Santa's sleigh over the village and drop the presents into the chi
 Window:
   --fullscreen         start in fullscreen (F11 or Alt+Enter toggles it)
   --scale N            window of N x (320x240) pixels
+  --scaling WAY        how the picture fills the window (default sharp):
+                         sharp   4:3, crisp pixels all of one size; where a pixel's edge
+                                 falls inside a window pixel, that one is a blend of the two
+                         pixel   whole multiples only: every pixel a block of whole window
+                                 pixels, near 4:3 as whole numbers allow, with a black border
+                         smooth  4:3, blended all over: soft, like a monitor's glow
   --volume N           speaker volume, 0 to 100 (default 50)
 Game files:
   --dir DIR            the folder of the game's files and its high-score table
@@ -112,6 +118,10 @@ Options parse(const std::vector<std::string>& args) {
             options.window.fullscreen = true;
         } else if (arg == "--scale") {
             options.window.scale = wholeNumber(value(), 1, 16, arg);
+        } else if (arg == "--scaling") {
+            auto scaling = scalingNamed(value());
+            if (!scaling) usageError("--scaling wants sharp, pixel or smooth");
+            options.window.scaling = *scaling;
         } else if (arg == "--volume") {
             options.window.volume = wholeNumber(value(), 0, 100, arg);
         } else if (arg == "--dir") {

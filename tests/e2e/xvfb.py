@@ -6,10 +6,11 @@ import os
 import subprocess
 
 
-def start_own_xvfb():
-    """Starts Xvfb on a free display; returns the server process and the display's name."""
+def start_own_xvfb(size="1024x768"):
+    """Starts Xvfb on a free display with a screen of `size` pixels; returns the server process
+    and the display's name."""
     read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24",
                                "-nolisten", "tcp"], pass_fds=(write_end,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)

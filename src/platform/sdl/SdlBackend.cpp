@@ -18,9 +18,6 @@ namespace zyzy {
 namespace {
 
 constexpr const char* kWindowTitle = "ZY ZY ZY";
-// Both modes filled a 4:3 monitor: 320x200 had tall pixels, 640x480 square ones.
-constexpr int kAspectWidth = 320;
-constexpr int kAspectHeight = 240;
 constexpr int kSmallestScale = 2;
 // While a wait hangs on a condition the sound card moves on, look at it this often.
 constexpr double kConditionPollSeconds = 0.001;
@@ -91,6 +88,7 @@ SdlBackend::SdlBackend(WindowOptions options) : options_(options) {
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) throw std::runtime_error(std::string("cannot draw: ") + SDL_GetError());
     capture_ = std::make_unique<SdlCapture>(window_, kWindowTitle, audio_);
+    scaler_.emplace(renderer_, options_.scaling);
     redrawEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
     start_ = std::chrono::steady_clock::now();
@@ -105,6 +103,7 @@ SdlBackend::SdlBackend(WindowOptions options) : options_(options) {
 SdlBackend::~SdlBackend() {
     capture_.reset();  // finishes a recording while its window and sound card are still there
     stopSignals_.stopListening();
+    scaler_.reset();  // its texture goes before the renderer
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -270,13 +269,7 @@ void SdlBackend::present() {
                 SDL_UnlockTexture(texture_);
             }
         }
-        // Letterbox the 4:3 picture into the window, whatever its shape.
-        int outputWidth = 0, outputHeight = 0;
-        SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-        int width = std::min(outputWidth, outputHeight * kAspectWidth / kAspectHeight);
-        int height = width * kAspectHeight / kAspectWidth;
-        SDL_Rect target{(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
-        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        scaler_->draw(texture_, {frame.width, frame.height});
     }
     SDL_RenderPresent(renderer_);
 }

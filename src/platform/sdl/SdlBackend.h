@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlCapture.h"
 #include "platform/sdl/SdlGamepads.h"
+#include "platform/sdl/SdlScaler.h"
 #include "platform/sdl/StopSignals.h"
 
 namespace zyzy {
@@ -26,6 +28,7 @@ struct WindowOptions {
     bool fullscreen = false;
     int scale = 0;    // window size in multiples of 320x240; 0 picks the largest that fits
     int volume = 50;  // 0..100
+    Scaling scaling = Scaling::sharp;
 };
 
 class SdlBackend : public Backend {
@@ -68,6 +71,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
+    std::optional<SdlScaler> scaler_;
     SdlAudio audio_;                       // opens the sound card with its own SDL subsystem
     std::unique_ptr<SdlCapture> capture_;  // F12 and Shift+F12, main thread only
     SdlGamepads gamepads_;                 // main thread only
