@@ -1,4 +1,4 @@
-// The script of a headless run: the time of day the run starts at, and the key presses,
+// The script of a scripted run: the time of day the run starts at, and the key presses,
 // screenshots and end of the run, each at a virtual second.
 #pragma once
 

@@ -1,6 +1,6 @@
-// Reading a headless script: each line becomes timed entries, `type` and `hold` spread into
+// Reading a script: each line becomes timed entries, `type` and `hold` spread into
 // single presses, and after a stable sort by time each press takes the lock state of its moment.
-#include "platform/headless/Script.h"
+#include "platform/Script.h"
 
 #include <algorithm>
 #include <cctype>
