@@ -170,13 +170,12 @@ TEST_F(CommandLine, TheSoundCardPathPlaysAToneForItsFormulasLength) {
     const std::string bytes = bytesOf(raw);
     std::vector<float> samples(bytes.size() / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    // Without a delay the disk driver takes samples faster than the game's time makes them, and
+    // fills the gaps with silence: the tone is the samples that sound, however far apart.
     auto sounding = [](float sample) { return sample != 0.0f; };
-    auto first = std::find_if(samples.begin(), samples.end(), sounding);
-    auto last = std::find_if(samples.rbegin(), samples.rend(), sounding);
-    ASSERT_NE(first, samples.end()) << "no sound came out";
-    const double seconds =
-        static_cast<double>(samples.rend() - last - (first - samples.begin())) / 48000;
-    EXPECT_NEAR(seconds, 600 * 2048.0 / 1193180.0, 1.0 / 1000);
+    const auto count = std::count_if(samples.begin(), samples.end(), sounding);
+    ASSERT_GT(count, 0) << "no sound came out";
+    EXPECT_NEAR(static_cast<double>(count) / 48000, 600 * 2048.0 / 1193180.0, 1.0 / 1000);
 }
 
 }  // namespace zyzy

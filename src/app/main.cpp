@@ -30,6 +30,11 @@ Window:
   --fullscreen         start in fullscreen (F11 or Alt+Enter toggles it)
   --scale N            window of N x (320x240) pixels
   --volume N           speaker volume, 0 to 100 (default 50)
+  --record FILE        write the game's key presses to FILE as a script, line by line;
+                       zyzy --headless --script FILE replays it to the same end
+  --script FILE        replay a script (a recording) in the window, in real time with sound;
+                       any key ends the replay and hands the game over to you
+  --sound-log FILE     CSV of every sound the speaker starts
 Game files:
   --dir DIR            the folder of the game's files (default: the program's folder)
 Headless runs (no window, virtual time):
@@ -114,8 +119,11 @@ Options parse(const std::vector<std::string>& args) {
             options.script = absolute(value(), arg);
         } else if (arg == "--shots") {
             options.headlessOptions.shotsDir = absolute(value(), arg);
+        } else if (arg == "--record") {
+            options.window.recordPath = absolute(value(), arg);
         } else if (arg == "--sound-log") {
             options.headlessOptions.soundLogPath = absolute(value(), arg);
+            options.window.soundLogPath = options.headlessOptions.soundLogPath;
         } else if (arg == "--wav") {
             options.headlessOptions.wavPath = absolute(value(), arg);
         } else if (arg == "--max-time") {
@@ -131,7 +139,12 @@ Options parse(const std::vector<std::string>& args) {
     if (shots.empty()) shots = fs::current_path().string();
     if (options.headless && !fs::is_directory(shots))
         usageError("no folder " + shots + " for --shots");
-    if (!options.headless && !options.script.empty()) usageError("--script goes with --headless");
+    if (!options.window.recordPath.empty() && options.headless) {
+        usageError("--record goes with the window, not --headless");
+    }
+    if (!options.window.recordPath.empty() && !options.script.empty()) {
+        usageError("--record and --script: record a game of your own, or replay one");
+    }
     return options;
 }
 
@@ -165,9 +178,10 @@ int runHeadless(const Options& options) {
     return status;
 }
 
-int runWindow(const Options& options) {
+int runWindow(Options options) {
+    if (!options.script.empty()) options.window.replay = loadScript(options.script);
     SdlBackend backend(options.window);
-    Machine pc(backend, backend.sampleRate());
+    Machine pc(backend, SdlBackend::kSampleRate);
     return backend.run([&] { return runProgram(pc); });
 }
 

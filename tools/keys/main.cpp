@@ -41,8 +41,11 @@ int printPolledKeys(Machine& pc) {
 
 int main() {
     try {
-        SdlBackend backend(WindowOptions{.fullscreen = false, .scale = 2, .volume = 0});
-        Machine pc(backend, backend.sampleRate());
+        WindowOptions options;
+        options.scale = 2;
+        options.volume = 0;
+        SdlBackend backend(options);
+        Machine pc(backend, SdlBackend::kSampleRate);
         return backend.run([&] { return printPolledKeys(pc); });
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zyzy-keys: %s\n", error.what());

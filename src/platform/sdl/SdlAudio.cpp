@@ -1,37 +1,40 @@
-// Opening the sound card, and the silent stand-in when there is none.
+// Opening the sound card, and the ring between the game's time and the card.
 #include "platform/sdl/SdlAudio.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
+#include "platform/GameTime.h"
 #include "platform/SoundPlayer.h"
 
 namespace zyzy {
 
 namespace {
-constexpr int kPreferredRate = 48000;
-// The player steps its beat as the sound card asks for samples, so a foreground sound ends on
-// a buffer boundary: 256 frames (about 5 ms at 48 kHz) keep that within a few milliseconds.
 constexpr int kBufferFrames = 256;
-constexpr auto kSilentStep = std::chrono::milliseconds(2);
+// The card starts, and starts again after a gap, once this much is waiting (about 40 ms): the
+// game renders its sound in bursts, between the frames it draws, and the card must not run dry
+// between two of them.
+constexpr std::uint64_t kPrimeFrames = 2048;
 constexpr float kPercent = 100.0f;
+// At the end the card plays out what is waiting, a fraction of a second at most.
+constexpr auto kLongestDrain = std::chrono::milliseconds(500);
+constexpr auto kDrainStep = std::chrono::milliseconds(2);
 }  // namespace
 
 SdlAudio::SdlAudio() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec want{};
-        want.freq = kPreferredRate;
+        want.freq = GameTime::kSampleRate;  // SDL converts for a card of another rate
         want.format = AUDIO_F32SYS;
         want.channels = 1;
         want.samples = kBufferFrames;
         want.callback = &SdlAudio::callback;
         want.userdata = this;
         SDL_AudioSpec have{};
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-        if (device_) {
-            sampleRate_ = have.freq;
-            return;
-        }
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (device_) return;
     }
     std::fprintf(stderr, "zyzy: no sound device (%s); playing on in silence\n", SDL_GetError());
 }
@@ -42,48 +45,46 @@ SdlAudio::~SdlAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudio::stop() {
-    stopping_ = true;
-    if (silentThread_.joinable()) silentThread_.join();
-    if (device_) SDL_PauseAudioDevice(device_, 1);
-    // Once the device's lock is ours, no callback is running, and none will start again.
-    if (device_) SDL_LockAudioDevice(device_);
-    player_ = nullptr;
-    if (device_) SDL_UnlockAudioDevice(device_);
+void SdlAudio::start(SoundPlayer& player, int volume) {
+    player.setVolume(static_cast<float>(volume) / kPercent);
+    if (device_) SDL_PauseAudioDevice(device_, 0);
 }
 
-void SdlAudio::start(SoundPlayer& player, int volume) {
-    player.setVolume(volume / kPercent);
-    player_ = &player;
-    if (device_) {
-        SDL_PauseAudioDevice(device_, 0);
-    } else {
-        silentThread_ = std::thread([this] { silentLoop(); });
+void SdlAudio::stop() {
+    if (!device_) return;
+    draining_ = true;
+    const auto giveUp = std::chrono::steady_clock::now() + kLongestDrain;
+    while (read_ != written_ && std::chrono::steady_clock::now() < giveUp &&
+           SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING) {
+        std::this_thread::sleep_for(kDrainStep);
     }
+    SDL_PauseAudioDevice(device_, 1);
+}
+
+void SdlAudio::push(const float* samples, std::size_t count) {
+    if (!device_) return;
+    const std::uint64_t write = written_.load(std::memory_order_relaxed);
+    const std::uint64_t room = kRingFrames - (write - read_.load(std::memory_order_acquire));
+    count = std::min<std::uint64_t>(count, room);
+    for (std::size_t i = 0; i < count; ++i) ring_[(write + i) % kRingFrames] = samples[i];
+    written_.store(write + count, std::memory_order_release);
 }
 
 void SdlAudio::callback(void* self, Uint8* stream, int length) {
-    auto* audio = static_cast<SdlAudio*>(self);
-    auto* out = reinterpret_cast<float*>(stream);
-    std::size_t frames = static_cast<std::size_t>(length) / sizeof(float);
-    if (SoundPlayer* player = audio->player_) {
-        player->render(out, frames);
-    } else {
-        std::fill(out, out + frames, 0.0f);
-    }
+    static_cast<SdlAudio*>(self)->play(reinterpret_cast<float*>(stream),
+                                       static_cast<std::size_t>(length) / sizeof(float));
 }
 
-void SdlAudio::silentLoop() {
-    auto begin = std::chrono::steady_clock::now();
-    std::uint64_t rendered = 0;
-    while (!stopping_) {
-        std::this_thread::sleep_for(kSilentStep);
-        double elapsed =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        auto due = static_cast<std::uint64_t>(elapsed * sampleRate_);
-        if (due > rendered) player_.load()->render(nullptr, due - rendered);
-        rendered = std::max(rendered, due);
-    }
+void SdlAudio::play(float* out, std::size_t frames) {
+    const std::uint64_t read = read_.load(std::memory_order_relaxed);
+    const std::uint64_t waiting = written_.load(std::memory_order_acquire) - read;
+    if (!primed_ && (waiting >= kPrimeFrames || draining_)) primed_ = true;
+    const std::size_t taken = primed_ ? std::min<std::uint64_t>(frames, waiting) : 0;
+    for (std::size_t i = 0; i < taken; ++i) out[i] = ring_[(read + i) % kRingFrames];
+    std::fill(out + taken, out + frames, 0.0f);
+    // The game stopped rendering (a stall, the end): wait for a new start instead of stuttering.
+    if (taken < frames) primed_ = false;
+    read_.store(read + taken, std::memory_order_release);
 }
 
 }  // namespace zyzy

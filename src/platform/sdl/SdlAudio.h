@@ -1,13 +1,13 @@
-// The speaker on the sound card: SDL's audio callback runs the sound player, which synthesises
-// the square wave. Without a sound card a timer thread keeps the player's beat instead, so
-// foreground tunes still end on time.
+// The speaker on the sound card. The game's time renders the speaker, so that every wait on a
+// sound ends at the same moment as in a replay; the samples go into a ring that SDL's audio
+// callback plays a little behind, at the card's own pace.
 #pragma once
 
 #include <SDL.h>
 
+#include <array>
 #include <atomic>
-#include <chrono>
-#include <thread>
+#include <cstddef>
 
 namespace zyzy {
 
@@ -15,27 +15,32 @@ class SoundPlayer;
 
 class SdlAudio {
 public:
-    SdlAudio();  // opens the device, paused; prints one line when there is none
+    SdlAudio();  // opens the device at the game's rate, paused; prints one line when there is none
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    // The device's rate; the player must be made for it.
-    int sampleRate() const { return sampleRate_; }
-    // Starts playing `player` at `volume` (0..100).
+    // Sets `player`'s volume (0..100) and starts the card.
     void start(SoundPlayer& player, int volume);
-    // Stops calling the player; it may go away afterwards.
+    // Lets the card play what is waiting (a tune's last notes), then stops it.
     void stop();
+    // The game thread's samples, in order; dropped without a card or when the card fell behind.
+    void push(const float* samples, std::size_t count);
 
 private:
     static void callback(void* self, Uint8* stream, int length);
-    void silentLoop();
+    void play(float* out, std::size_t frames);
+
+    // About 0.34 s at 48 kHz: far more than the card is ever behind the game.
+    static constexpr std::size_t kRingFrames = 16384;
 
     SDL_AudioDeviceID device_ = 0;
-    int sampleRate_ = 48000;
-    std::atomic<SoundPlayer*> player_{nullptr};
-    std::thread silentThread_;
-    std::atomic<bool> stopping_{false};
+    // Single producer (the game thread), single consumer (the callback); indices never wrap.
+    std::array<float, kRingFrames> ring_{};
+    std::atomic<std::uint64_t> written_{0};
+    std::atomic<std::uint64_t> read_{0};
+    std::atomic<bool> draining_{false};  // the end: play what is left without waiting for more
+    bool primed_ = false;  // callback only: enough is buffered to play on without a gap
 };
 
 }  // namespace zyzy
