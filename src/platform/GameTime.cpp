@@ -24,14 +24,21 @@ void GameTime::waitUntil(double deadline, const std::function<bool()>& done) {
     auto finished = [&] { return (done && done()) || now_ >= deadline; };
     while (!finished()) {
         // A condition may hang on the speaker, which moves on every beat; a plain wait can
-        // jump straight to its deadline or to the next input.
+        // jump straight to its deadline or to the next input. A press that comes in on the
+        // way ends the step, and the condition is looked at again.
         double step = std::min(deadline, source_.nextArrival());
         if (done) step = std::min(step, now_ + kSecondsPerBeat);
-        advanceTo(std::isinf(step) ? maxTime_ : step);
+        advanceToward(std::isinf(step) ? maxTime_ : step);
     }
 }
 
 void GameTime::advanceTo(double time) {
+    // A poll costs its time whatever comes in meanwhile.
+    while (advanceToward(time) < time) {
+    }
+}
+
+double GameTime::advanceToward(double time) {
     if (time > now_) time = source_.reachable(time);
     for (double next = source_.nextArrival(); next <= time; next = source_.nextArrival()) {
         renderSoundTo(std::max(next, now_));
@@ -45,6 +52,7 @@ void GameTime::advanceTo(double time) {
     }
     renderSoundTo(time);
     now_ = std::max(now_, time);
+    return now_;
 }
 
 void GameTime::renderSoundTo(double time) {

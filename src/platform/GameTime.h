@@ -59,6 +59,9 @@ public:
     void renderSoundTo(double time);
 
 private:
+    // Moves on toward `time`, and stops early where a press comes in; returns the time reached.
+    double advanceToward(double time);
+
     Source& source_;
     double maxTime_;
     double now_ = 0.0;
