@@ -4,7 +4,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 SOURCES = $(shell find src tests tools bench -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
-.PHONY: run test deps build build-asan format-check words-check format bench
+.PHONY: run test deps build build-asan format-check words-check format bench web package
 
 run: build
 	$(BUILD)/bin/zyzy
@@ -36,3 +36,16 @@ format:
 
 bench: build
 	bench/headless-speed.sh $(BUILD)
+
+# The page for the browser (build-web/): Debian's emscripten, with the pictures made by the
+# native build. Serve it with `python3 -m http.server -d build-web`.
+WEB_BUILD ?= build-web
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+web: build
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	    -DZYZY_WERROR=ON -DZYZY_NATIVE_BUILD=$(abspath $(BUILD))
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The Debian package of the normal build, in build/.
+package: build
+	cd $(BUILD) && cpack -G DEB

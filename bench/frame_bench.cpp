@@ -1,15 +1,19 @@
-// zyzy-bench: how fast the headless backend runs the game's kind of work. It runs start-up,
-// then flight-loop-like frames (a key poll, a clock read, the HUD text, two XOR sprites and the
-// frame's pacing count) for some virtual minutes, and prints virtual seconds per wall second.
+// zyzy-bench: how fast the headless backend runs the game. It plays level 1 through the real
+// flight loop again and again, a whole level each time, with the sound on and the space bar
+// pressed every so often so that presents fall and their tunes play, and prints the virtual
+// seconds run per wall second and the wall time of a frame.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <string>
 
 #include "app/GameState.h"
-#include "app/PaceDelay.h"
 #include "app/StartUp.h"
+#include "game/FlightLoop.h"
 #include "platform/Machine.h"
+#include "platform/Picture.h"
 #include "platform/RuntimeError.h"
 #include "platform/headless/HeadlessBackend.h"
 
@@ -17,51 +21,68 @@ using namespace zyzy;
 
 namespace {
 
-constexpr double kDefaultVirtualSeconds = 300;
-constexpr float kFramePaceFactor = 5;
-constexpr float kSleighY = 30;
+constexpr int kDefaultLevels = 100;
+constexpr double kLevelSecondsWithRoom = 62;  // a level's 60 seconds and its start
+constexpr double kDropEverySeconds = 0.7;     // a present takes about half a second to land
 
-void flyFrames(Machine& pc, GameState& game, double virtualSeconds) {
-    long frame = 0;
-    pc.display.setTextColour(27);
-    while (pc.backend.now() < virtualSeconds) {
-        pc.keyboard.pollKey();
-        float clock = pc.clock.clockSeconds();
-        pc.display.setTextCursor(1, 3);
-        pc.display.printText("POINTS", false);
-        pc.display.printText(formatInteger(static_cast<std::int16_t>(frame % 100)), true);
-        pc.display.setTextCursor(1, 31);
-        pc.display.printText("TIME", false);
-        pc.display.printText(formatSingle(clock), true);
-        float x = 20 + static_cast<float>(frame % 260);
-        drawSpriteXor(pc.display, x, kSleighY, game.santaRight);
-        paceDelay(pc, game, kFramePaceFactor, 0);
-        drawSpriteXor(pc.display, x, kSleighY, game.santaRight);
-        ++frame;
+// The headless backend, counting the frames: each frame paces itself with one wait without a
+// condition, and the flight loop waits on nothing else that way.
+class FrameCountingBackend : public HeadlessBackend {
+public:
+    using HeadlessBackend::HeadlessBackend;
+    void waitUntil(double deadline, const std::function<bool()>& done = {}) override {
+        if (!done) ++frames;
+        HeadlessBackend::waitUntil(deadline, done);
     }
-    std::printf("frames: %ld\n", frame);
+    long frames = 0;
+};
+
+Script dropsEvery(double interval, double until) {
+    std::ostringstream script;
+    for (double t = interval; t < until; t += interval) script << "at " << t << " key Space\n";
+    std::istringstream in(script.str());
+    return parseScript(in);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    double virtualSeconds = argc > 2 ? std::atof(argv[2]) : kDefaultVirtualSeconds;
-    if (argc > 1) std::filesystem::current_path(argv[1]);  // the folder with santa.zy
+    if (argc > 1) std::filesystem::current_path(argv[1]);  // the folder with the pictures
+    const int levels = argc > 2 ? std::atoi(argv[2]) : kDefaultLevels;
+    const double virtualLength = levels * kLevelSecondsWithRoom;
     HeadlessOptions options;
-    options.maxTime = virtualSeconds + 60;
-    HeadlessBackend backend(Script{}, options);
+    options.maxTime = virtualLength + 60;
+    FrameCountingBackend backend(dropsEvery(kDropEverySeconds, virtualLength), options);
     Machine pc(backend, HeadlessBackend::kSampleRate);
     GameState game;
-    auto start = std::chrono::steady_clock::now();
+    long points = 0;
+    double flightWall = 0;
+    double flightVirtual = 0;
     try {
-        startUp(pc, game);
-        flyFrames(pc, game, virtualSeconds);
+        pc.display.setDisplayMode(DisplayMode::mode320x200);
+        captureSprites(pc, game);
+        for (int level = 0; level < levels; ++level) {
+            // As the level's introduction leaves it: the village drawn, the score at zero.
+            loadPicture(pc.display, "level1.zy");
+            game.level = 1;
+            game.points = 0;
+            game.soundSetting = kSoundOn;
+            game.speed = kDefaultSpeed;
+            const double virtualFrom = backend.now();
+            const auto wallFrom = std::chrono::steady_clock::now();
+            flightLoop(pc, game);
+            flightWall +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallFrom).count();
+            flightVirtual += backend.now() - virtualFrom;
+            points += game.points;
+        }
     } catch (const RuntimeError& error) {
         std::fprintf(stderr, "zyzy-bench: %s\n", error.what());
         return 1;
     }
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("virtual seconds: %.1f\nwall seconds: %.3f\nvirtual/wall: %.0f\n", backend.now(),
-                wall, backend.now() / wall);
+    std::printf("levels: %d, frames: %ld, points scored: %ld\n", levels, backend.frames, points);
+    std::printf("virtual seconds: %.1f\nwall seconds: %.4f\n", flightVirtual, flightWall);
+    std::printf("virtual/wall: %.0f\n", flightVirtual / flightWall);
+    std::printf("wall time a frame: %.2f us\n", 1e6 * flightWall / backend.frames);
     return 0;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Prints how many times faster than real time the headless backend runs the game's work.
-# Usage: bench/headless-speed.sh [BUILD_DIR] [VIRTUAL_SECONDS]
+# Prints how many times faster than real time the headless backend plays whole levels of the
+# real flight loop, and the wall time of a frame.
+# Usage: bench/headless-speed.sh [BUILD_DIR] [LEVELS]
 set -euo pipefail
 build=${1:-build}
-seconds=${2:-300}
-echo "== flight-like frames on the headless backend, ${seconds} virtual seconds"
-"$build/bench/zyzy-bench" "$build/bin" "$seconds"
+levels=${2:-100}
+echo "== level 1's flight loop on the headless backend, ${levels} levels"
+"$build/bench/zyzy-bench" "$build/bin" "$levels"

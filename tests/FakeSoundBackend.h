@@ -1,5 +1,6 @@
 // A backend with a virtual clock for the sound tests: every wait moves time on beat by beat,
-// renders the player for the elapsed samples and checks the wait's condition after each beat.
+// renders the player for the elapsed samples and checks the wait's condition after each beat
+// (or after every few beats).
 #pragma once
 
 #include <cstdint>
@@ -34,9 +35,13 @@ public:
         const double giveUp = now() + kMaxWaitSeconds;
         while (!(done && done()) && now() < deadline) {
             if (now() > giveUp) throw std::runtime_error("waited more than five virtual minutes");
-            advanceBeats(1);
+            advanceBeats(beatsPerLook);
         }
     }
+
+    // How many beats the player steps between two looks of a wait at its condition: more than
+    // one is a game that wakes late, as a busy machine may leave it.
+    std::uint64_t beatsPerLook = 1;
 
     // Renders until the player has stepped `count` more beats.
     void advanceBeats(std::uint64_t count) {

@@ -25,24 +25,29 @@ struct StartedSound {
     SoundEntry entry;
 };
 
-// One game on a fresh headless PC. The sprites are cut out of the sheet the way start-up cuts
-// them (start-up itself would also run the title sequence), and the defaults are start-up's.
+// A game as start-up leaves it, in the game's folder: the sprites are cut out of the sheet the
+// way start-up cuts them (start-up itself would also run the title sequence), and the defaults
+// are start-up's.
+inline void startGameOn(Display& display, GameState& game) {
+    display.setDisplayMode(DisplayMode::mode320x200);
+    loadPicture(display, kSpriteSheetFile);
+    for (auto [rect, sprite] : {std::pair{&kSantaRightRect, &game.santaRight},
+                                std::pair{&kSantaLeftRect, &game.santaLeft},
+                                std::pair{&kPresentRect, &game.presentSprite}}) {
+        captureSprite(display, rect->x1, rect->y1, rect->x2, rect->y2, *sprite);
+    }
+    display.clearScreen();
+    game.level = 1;
+    game.santaX = kDefaultSantaX;
+    game.soundSetting = kSoundOn;
+    game.speed = kDefaultSpeed;
+}
+
+// One game on a fresh headless PC, as start-up leaves it.
 struct GameOnPc {
     explicit GameOnPc(const std::string& script = "", const std::string& shotsFolder = "")
         : run(script, optionsFor(shotsFolder)), shotsDir(shotsFolder) {
-        Display& display = run.pc.display;
-        display.setDisplayMode(DisplayMode::mode320x200);
-        loadPicture(display, kSpriteSheetFile);
-        for (auto [rect, sprite] : {std::pair{&kSantaRightRect, &game.santaRight},
-                                    std::pair{&kSantaLeftRect, &game.santaLeft},
-                                    std::pair{&kPresentRect, &game.presentSprite}}) {
-            captureSprite(display, rect->x1, rect->y1, rect->x2, rect->y2, *sprite);
-        }
-        display.clearScreen();
-        game.level = 1;
-        game.santaX = kDefaultSantaX;
-        game.soundSetting = kSoundOn;
-        game.speed = kDefaultSpeed;
+        startGameOn(run.pc.display, game);
         run.pc.player.setEntryLog([this](double start, const SoundEntry& entry) {
             sounds.push_back({start, entry});
         });

@@ -388,4 +388,20 @@ TEST_F(Flight, AimedDropsWinTheFirstLevelAgainstTheWind) {
     EXPECT_EQ(textAt(screen, 10, 15, 12), "YOU MADE IT!");
 }
 
+TEST_F(Flight, AHitHoldsThePointsAtTheLargestScore) {
+    // A level that hits often enough runs on, a second more for each hit, until the 16-bit
+    // count of its points is full: a hit then leaves it full, never wrapped below zero. The
+    // present falls into zone 2, worth 15.
+    const std::int16_t pointsBefore[] = {32752, 32753, 32767};
+    for (std::int16_t before : pointsBefore) {
+        LevelRun run(
+            kCalm + at(pressFor(75), "key Space") + at(5.26, "shot late") + at(5.3, "key Esc"),
+            shots_);
+        run.game.points = before;
+        EXPECT_EQ(run.fly(), Screen::mainMenu) << before;
+        EXPECT_EQ(run.game.points, 32767) << before;
+        EXPECT_EQ(textAt(run.shot("late"), kHudRow, 3, 13), "POINTS 32767 ") << before;
+    }
+}
+
 }  // namespace zyzy

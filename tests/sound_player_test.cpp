@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <numbers>
 #include <thread>
 #include <vector>
 
@@ -104,6 +105,27 @@ TEST_F(SoundPlayerTest, NearlyDoneWhenOneCountedWaitsAndOnePeriodIsLeft) {
     EXPECT_EQ(nearlyDone, expected);
 }
 
+// The moment stays in view after the player has moved on, but only a beat that saw every
+// entry the game has queued speaks for it.
+TEST_F(SoundPlayerTest, NearlyDoneSinceKeepsTheMomentForEveryEntryQueued) {
+    player.tryEnqueue({true, 4, 1000});
+    player.start();
+    const std::uint64_t mark = player.nearlyDoneMark();
+    playThroughBeat(3);  // the tone's last period
+    EXPECT_TRUE(player.nearlyDoneSince(mark));
+    player.tryEnqueue({true, 4, 1000});
+    player.tryEnqueue({true, 4, 1000});
+    EXPECT_FALSE(player.nearlyDoneSince(mark));  // they came after that beat looked
+    playThroughBeat(6);
+    EXPECT_FALSE(player.nearlyDoneSince(mark));
+    playThroughBeat(7);  // the second tone's last period, the third waiting
+    EXPECT_TRUE(player.nearlyDoneSince(mark));
+    playThroughBeat(9);  // the third plays: no longer nearly done, but it was
+    EXPECT_FALSE(player.nearlyDone());
+    EXPECT_TRUE(player.nearlyDoneSince(mark));
+    EXPECT_FALSE(player.nearlyDoneSince(player.nearlyDoneMark()));
+}
+
 TEST_F(SoundPlayerTest, HoldsThirtyEightEntriesAndMakesRoomAsItPlays) {
     for (std::size_t i = 0; i < SoundPlayer::kQueueCapacity; ++i) {
         ASSERT_TRUE(player.tryEnqueue({true, 1, 1000}));
@@ -193,6 +215,43 @@ TEST_F(SoundPlayerTest, ToneHasTheSpeakerFrequencyAndTheVolume) {
     EXPECT_NEAR(rising / seconds, 1193180.0 / kDivisor, 2.0);
     EXPECT_GT(peak, 0.1f);
     EXPECT_LT(peak, 0.2f);
+}
+
+// The strength of `frequency` in Blackman-windowed samples (a single-bin DFT).
+double strengthAt(const std::vector<float>& samples, double frequency) {
+    const double n = static_cast<double>(samples.size());
+    double re = 0.0;
+    double im = 0.0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double x = 2.0 * std::numbers::pi * static_cast<double>(i) / (n - 1);
+        const double window = 0.42 - 0.5 * std::cos(x) + 0.08 * std::cos(2 * x);
+        const double angle =
+            2.0 * std::numbers::pi * frequency * static_cast<double>(i) / kSampleRate;
+        re += samples[i] * window * std::cos(angle);
+        im += samples[i] * window * std::sin(angle);
+    }
+    return std::hypot(re, im);
+}
+
+TEST_F(SoundPlayerTest, HighTonesFoldNoHarmonicBackBelowHalfTheSampleRate) {
+    // A naive square at these pitches puts its 3rd and 5th harmonics, folded back from above
+    // 24 kHz, within 20 dB of the note; the player makes none of them.
+    for (const std::uint16_t divisor : {148, 265, 1000}) {  // 8062, 4502.6, 1193.2 Hz
+        SoundPlayer tone(kSampleRate);
+        tone.tryEnqueue({true, 65535, divisor});
+        tone.start();
+        std::vector<float> samples(16384);
+        tone.render(samples.data(), samples.size());
+        const double frequency = 1193180.0 / divisor;
+        const double fundamental = strengthAt(samples, frequency);
+        for (int harmonic = 3; harmonic <= 41; harmonic += 2) {
+            const double above = harmonic * frequency;
+            if (above < kSampleRate / 2.0) continue;
+            const double folded = std::abs(std::remainder(above, kSampleRate));
+            EXPECT_LT(20 * std::log10(strengthAt(samples, folded) / fundamental), -70.0)
+                << "divisor " << divisor << ", harmonic " << harmonic << " at " << folded << " Hz";
+        }
+    }
 }
 
 TEST(SoundPlayerThreads, ProducerAndRendererMeetOnlyInTheQueue) {

@@ -153,6 +153,31 @@ TEST_F(SpeakerTest, RowOfForegroundSilencesPacesThirteenPeriodsAStep) {
     }
 }
 
+// The moment a foreground tone waits for lasts one beat when another tone is queued behind the
+// one playing. A game that looks only every few beats must still catch it: otherwise it waits
+// a whole tone more, and the speaker falls silent between the tones.
+TEST_F(SpeakerTest, ForegroundTonesStayBackToBackForAGameThatLooksLate) {
+    for (const std::uint64_t beatsPerLook : {2u, 5u}) {
+        SCOPED_TRACE(beatsPerLook);
+        started.clear();
+        backend.beatsPerLook = beatsPerLook;
+        std::vector<std::uint64_t> returns;
+        for (int step = 0; step < 8; ++step) {
+            speaker.playTone(440, 0.4f);  // 13 periods
+            returns.push_back(player.beats());
+        }
+        playOut();
+        ASSERT_EQ(started.size(), 8u);
+        for (std::size_t i = 1; i < started.size(); ++i) {
+            EXPECT_EQ(started[i].beat, started[i - 1].beat + 13) << "tone " << i;
+        }
+        // Each call from the fourth on returns at most one look after the beat that lets it go.
+        for (std::size_t i = 3; i < returns.size(); ++i) {
+            EXPECT_LE(returns[i] - returns[i - 1], 13 + beatsPerLook) << "call " << i;
+        }
+    }
+}
+
 TEST_F(SpeakerTest, BackgroundTonesDoNotWait) {
     speaker.playMusic("MB");
     speaker.playTone(440, 1.0f);

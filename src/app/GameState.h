@@ -1,8 +1,10 @@
 // The record every screen shares, and the screens of the program as states of one machine.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "app/SpriteSheet.h"
@@ -45,6 +47,14 @@ struct GameState {
 // Every tune, click and tone of the game sounds only when the switch reads exactly "ON".
 inline bool soundIsOn(const GameState& game) {
     return game.soundSetting == kSoundOn;
+}
+
+// `points` and `totalScore` are 16-bit counts. The old runtime stopped the program with
+// "Overflow" when a sum passed 32767; here the sum stays at 32767, a score the high-score table
+// can still hold.
+inline std::int16_t addPointsHeld(std::int16_t sum, std::int16_t points) {
+    constexpr int kLargest = std::numeric_limits<std::int16_t>::max();
+    return static_cast<std::int16_t>(std::min(sum + points, kLargest));
 }
 
 inline void restoreDefaultSpeed(GameState& game) {

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "app/GameFolders.h"
 #include "app/Program.h"
 #include "platform/Machine.h"
 #include "platform/RuntimeError.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/SdlBackend.h"
+#include "scores/HighScoreFile.h"
 
 namespace fs = std::filesystem;
 using namespace zyzy;
@@ -36,7 +38,8 @@ Window:
                        any key ends the replay and hands the game over to you
   --sound-log FILE     CSV of every sound the speaker starts
 Game files:
-  --dir DIR            the folder of the game's files (default: the program's folder)
+  --dir DIR            the folder of the game's files and its high-score table
+                       (default: the program's folder, or ../share/games/zyzy beside it)
 Headless runs (no window, virtual time):
   --headless           run without a window; needs --script
   --script FILE        key presses, screenshots and the end of the run
@@ -47,11 +50,17 @@ Headless runs (no window, virtual time):
 Other:
   --help               show this text
   --version            show the version
+
+The high-score table zyzy.zy stays in the folder of the game's files when that can be
+written; otherwise it is $XDG_DATA_HOME/zyzy/zyzy.zy (~/.local/share/zyzy/zyzy.zy when
+XDG_DATA_HOME is unset), copied from the shipped table the first time.
 )";
 
 struct Options {
+    bool help = false;
     bool headless = false;
     WindowOptions window;
+    WindowRun run;
     std::optional<std::string> gameDir;
     std::string script;
     HeadlessOptions headlessOptions;
@@ -100,8 +109,8 @@ Options parse(const std::vector<std::string>& args) {
             return args[++i];
         };
         if (arg == "--help") {
-            std::fputs(kUsage, stdout);
-            std::exit(0);
+            options.help = true;
+            return options;
         } else if (arg == "--version") {
             std::printf("zyzy %s\n", ZYZY_VERSION);
             std::exit(0);
@@ -120,10 +129,10 @@ Options parse(const std::vector<std::string>& args) {
         } else if (arg == "--shots") {
             options.headlessOptions.shotsDir = absolute(value(), arg);
         } else if (arg == "--record") {
-            options.window.recordPath = absolute(value(), arg);
+            options.run.recordPath = absolute(value(), arg);
         } else if (arg == "--sound-log") {
             options.headlessOptions.soundLogPath = absolute(value(), arg);
-            options.window.soundLogPath = options.headlessOptions.soundLogPath;
+            options.run.soundLogPath = options.headlessOptions.soundLogPath;
         } else if (arg == "--wav") {
             options.headlessOptions.wavPath = absolute(value(), arg);
         } else if (arg == "--max-time") {
@@ -139,36 +148,67 @@ Options parse(const std::vector<std::string>& args) {
     if (shots.empty()) shots = fs::current_path().string();
     if (options.headless && !fs::is_directory(shots))
         usageError("no folder " + shots + " for --shots");
-    if (!options.window.recordPath.empty() && options.headless) {
+    if (!options.run.recordPath.empty() && options.headless) {
         usageError("--record goes with the window, not --headless");
     }
-    if (!options.window.recordPath.empty() && !options.script.empty()) {
+    if (!options.run.recordPath.empty() && !options.script.empty()) {
         usageError("--record and --script: record a game of your own, or replay one");
     }
     return options;
 }
 
-// The game opens its files by their bare names, in the folder that holds them.
-void enterGameDirectory(const std::optional<std::string>& gameDir) {
-    std::error_code error;
-    fs::path folder =
-        gameDir ? fs::path(*gameDir) : fs::read_symlink("/proc/self/exe", error).parent_path();
-    if (error || folder.empty()) {
-        std::fprintf(stderr, "zyzy: cannot find the program's folder\n");
-        std::exit(kExitUsage);
+// The folders of one run: the game's files, and the folder of its high-score table.
+struct Folders {
+    fs::path files;
+    fs::path table;
+};
+
+[[noreturn]] void startUpError(const std::string& message) {
+    std::fprintf(stderr, "zyzy: %s\n", message.c_str());
+    std::exit(kExitUsage);
+}
+
+Folders findFolders(const Options& options) {
+    Folders folders;
+    if (options.gameDir) {
+        folders.files = *options.gameDir;
+    } else {
+        std::error_code error;
+        const fs::path program = fs::read_symlink("/proc/self/exe", error).parent_path();
+        if (error || program.empty()) startUpError("cannot find the program's folder");
+        folders.files = gameFilesFolder(program);
     }
-    fs::current_path(folder, error);
-    if (error) {
-        std::fprintf(stderr, "zyzy: cannot enter %s: %s\n", folder.c_str(),
-                     error.message().c_str());
-        std::exit(kExitUsage);
+    folders.table = highScoreFolder(folders.files, options.gameDir.has_value(),
+                                    [] { return playerDataFolder(); });
+    return folders;
+}
+
+void showHelp(const Options& options) {
+    std::fputs(kUsage, stdout);
+    try {
+        const fs::path table = findFolders(options).table / kHighScoreFile;
+        std::printf("This copy of the game keeps it in %s\n", table.c_str());
+    } catch (const std::exception& error) {
+        std::printf("This copy of the game has no place for it: %s\n", error.what());
     }
 }
 
-int runHeadless(const Options& options) {
+// The game opens its pictures by their bare names, in the folder that holds them; a table kept
+// in the player's folder is given its first rows there.
+void enterGameFolders(const Folders& folders) {
+    std::error_code error;
+    fs::current_path(folders.files, error);
+    if (error) startUpError("cannot enter " + folders.files.string() + ": " + error.message());
+    if (folders.table != folders.files) {
+        preparePlayerTable(folders.table, folders.files / kHighScoreFile);
+    }
+}
+
+int runHeadless(const Options& options, const Folders& folders) {
     Script script = loadScript(options.script);
     HeadlessBackend backend(std::move(script), options.headlessOptions);
     Machine pc(backend, HeadlessBackend::kSampleRate);
+    pc.writableFolder = folders.table;
     int status = runProgram(pc);
     backend.finish();
     if (status == kExitMaxTime) {
@@ -178,10 +218,11 @@ int runHeadless(const Options& options) {
     return status;
 }
 
-int runWindow(Options options) {
-    if (!options.script.empty()) options.window.replay = loadScript(options.script);
-    SdlBackend backend(options.window);
+int runWindow(Options options, const Folders& folders) {
+    if (!options.script.empty()) options.run.replay = loadScript(options.script);
+    SdlBackend backend(options.window, std::move(options.run));
     Machine pc(backend, SdlBackend::kSampleRate);
+    pc.writableFolder = folders.table;
     return backend.run([&] { return runProgram(pc); });
 }
 
@@ -189,9 +230,14 @@ int runWindow(Options options) {
 
 int main(int argc, char** argv) {
     Options options = parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.help) {
+        showHelp(options);
+        return 0;
+    }
     try {
-        enterGameDirectory(options.gameDir);
-        return options.headless ? runHeadless(options) : runWindow(options);
+        const Folders folders = findFolders(options);
+        enterGameFolders(folders);
+        return options.headless ? runHeadless(options, folders) : runWindow(options, folders);
     } catch (const ScriptError& error) {
         std::fprintf(stderr, "zyzy: %s: %s\n", options.script.c_str(), error.what());
         return kExitUsage;

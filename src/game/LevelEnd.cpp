@@ -2,10 +2,8 @@
 // pause, the screen wiped to black row by row, and the points booked.
 #include "game/LevelEnd.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <span>
 
 #include "platform/Machine.h"
@@ -54,13 +52,10 @@ void wipeScreen(Machine& pc) {
 
 }  // namespace
 
-// The old runtime stopped the program with "Overflow" when a 16-bit total passed 32767. That
-// takes hundreds of games in one sitting, since nothing resets the total; the total stays at
-// the largest score instead, which the high-score table can still hold.
+// Nothing resets the total, so after hundreds of games in one sitting it reaches the largest
+// 16-bit score, and stays there.
 void bookPoints(GameState& game) {
-    constexpr int kHighestTotal = std::numeric_limits<std::int16_t>::max();
-    game.totalScore =
-        static_cast<std::int16_t>(std::min(game.totalScore + game.points, kHighestTotal));
+    game.totalScore = addPointsHeld(game.totalScore, game.points);
 }
 
 Screen levelEnd(Machine& pc, GameState& game) {

@@ -68,7 +68,7 @@ void chimneyTest(Machine& pc, GameState& game, PresentState& present, float& sta
     // at y 45, in no zone, and the zones do not overlap, so one frame scores at most once.
     for (const ChimneyZone& zone : chimneyZones) {
         if (!zone.contains(present.presentX, present.presentY)) continue;
-        game.points = static_cast<std::int16_t>(game.points + zone.points);
+        game.points = addPointsHeld(game.points, zone.points);
         startTime += kHitBonusSeconds;
         present.presentActive = false;
         // Takes one waiting press, such as an auto-repeated space, out of the key buffer.

@@ -1,10 +1,10 @@
 // Text on the graphics screen as the old runtime's text output put it there: glyphs from the VGA
-// fonts in text cells, the cursor's wrapping and scrolling, and the printed forms of numbers.
+// fonts in text cells and the cursor's wrapping and scrolling.
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/Display.h"
 #include "platform/Font.h"
@@ -34,13 +34,6 @@ bool isIgnoredControl(unsigned char code) {
            (code >= kFirstCursorMove && code <= kLastCursorMove);
 }
 
-// The old runtime showed at most 7 significant digits of a single.
-constexpr int kSignificantDigits = 7;
-// Digits asked of the C library: more than the longest exact decimal expansion of a float,
-// so that the digits before the cut are exact and the rounding below is the only rounding.
-constexpr int kExactDigits = 120;
-constexpr int kLongestFixedPower = 7;
-
 }  // namespace
 
 // A line end on the window's bottom row, or on the last screen row below the window, scrolls
@@ -66,18 +59,42 @@ void Display::scrollTextWindow() {
               std::uint8_t{0});
 }
 
+namespace {
+
+// Every byte of a font row spread to eight pixel masks, 0xFF where the bit is set, as one
+// 64-bit word in memory order: a glyph row is then one AND with the ink and one store.
+using RowMask = std::uint64_t;
+constexpr RowMask kEveryByte = 0x0101010101010101;
+
+constexpr std::array<RowMask, 256> spreadRows() {
+    std::array<RowMask, 256> spread{};
+    for (int bits = 0; bits < 256; ++bits) {
+        RowMask row = 0;
+        for (int i = 0; i < ModeGeometry::kCellWidth; ++i) {
+            // Pixel i is the i-th byte in memory, whichever end of the word that is.
+            int byte = std::endian::native == std::endian::little ? i : 7 - i;
+            if ((bits & (kLeftmostBit >> i)) != 0) row |= RowMask{0xFF} << (8 * byte);
+        }
+        spread[bits] = row;
+    }
+    return spread;
+}
+constexpr auto kSpreadRows = spreadRows();
+
+}  // namespace
+
 void Display::drawGlyph(unsigned char code) {
     if (pixels_.empty()) return;
     const int height = geometry_.cellHeight;
+    const std::size_t width = geometry_.width;
     const unsigned char* rows = height == kSmallCellHeight ? kFont8x8[code] : kFont8x16[code];
     const int left = ModeGeometry::kCellWidth * (cursor_.column - 1);
     const int top = height * (cursor_.row - 1);
-    const auto ink = static_cast<std::uint8_t>(textColour_);
-    for (int j = 0; j < height; ++j) {
-        std::uint8_t* line = &pixels_[(top + j) * geometry_.width + left];
-        for (int i = 0; i < ModeGeometry::kCellWidth; ++i) {
-            line[i] = (rows[j] & (kLeftmostBit >> i)) != 0 ? ink : std::uint8_t{0};
-        }
+    const RowMask ink = kEveryByte * static_cast<std::uint8_t>(textColour_);
+    std::uint8_t* line = pixels_.data() + top * width + left;
+    for (int j = 0; j < height; ++j, line += width) {
+        const RowMask row = kSpreadRows[rows[j]] & ink;
+        std::memcpy(line, &row, sizeof row);
     }
 }
 
@@ -101,62 +118,6 @@ void Display::printText(std::string_view text, bool endLine) {
     }
     if (endLine) lineEnd();
     if (!pixels_.empty()) markChanged();
-}
-
-std::string formatInteger(std::int16_t value) {
-    const int number = value;
-    return (number < 0 ? "-" : " ") + std::to_string(std::abs(number)) + " ";
-}
-
-std::string formatSingle(float value) {
-    const std::string sign = std::signbit(value) && value != 0 ? "-" : " ";
-    if (value == 0) return " 0 ";
-    if (!std::isfinite(value)) return sign + (std::isnan(value) ? "NaN " : "Inf ");
-
-    // The exact decimal expansion, d.ddd...e+XX; keep 8 digits and round the 8th half up.
-    char buffer[kExactDigits + 16];
-    std::snprintf(buffer, sizeof buffer, "%.*e", kExactDigits,
-                  std::fabs(static_cast<double>(value)));
-    const std::string expansion = buffer;
-    const std::size_t exponentAt = expansion.find('e');
-    int power = std::atoi(expansion.c_str() + exponentAt + 1);  // power of the first digit
-    std::string digits = expansion.substr(0, 1) + expansion.substr(2, kSignificantDigits);
-    const bool roundUp = digits.back() >= '5';
-    digits.pop_back();
-    if (roundUp) {
-        int i = kSignificantDigits - 1;
-        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-        if (i >= 0) {
-            ++digits[i];
-        } else {
-            digits.insert(digits.begin(), '1');  // 9999999.5 -> 10000000
-            digits.pop_back();
-            ++power;
-        }
-    }
-    digits.erase(digits.find_last_not_of('0') + 1);
-
-    const int n = static_cast<int>(digits.size());
-    const int e = power - (n - 1);  // the power of the last digit
-    std::string shown;
-    if (std::abs(e) <= kLongestFixedPower && n + e <= kSignificantDigits) {
-        if (n + e > 0) {
-            if (e >= 0) {
-                shown = digits + std::string(e, '0');
-            } else {
-                shown = digits.substr(0, n + e) + "." + digits.substr(n + e);
-            }
-        } else {
-            shown = "." + std::string(-(n + e), '0') + digits;
-        }
-    } else {
-        shown = digits.substr(0, 1);
-        if (n > 1) shown += "." + digits.substr(1);
-        char exponent[16];
-        std::snprintf(exponent, sizeof exponent, "E%c%02d", power < 0 ? '-' : '+', std::abs(power));
-        shown += exponent;
-    }
-    return sign + shown + " ";
 }
 
 }  // namespace zyzy

@@ -2,6 +2,8 @@
 // random numbers and the speaker, all fed by one backend (a window or a headless run).
 #pragma once
 
+#include <filesystem>
+
 #include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
@@ -27,6 +29,9 @@ struct Machine {
     Random random;
     SoundPlayer player;
     Speaker speaker{backend, player};
+    // The folder of the files the game rewrites (its high-score table); empty is the current
+    // folder, where the old game kept them beside its pictures.
+    std::filesystem::path writableFolder;
 };
 
 }  // namespace zyzy

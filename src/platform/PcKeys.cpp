@@ -255,6 +255,15 @@ KeyPress makeKeyPress(const PcKey& pcKey, const ShiftState& state) {
     return press;
 }
 
+KeyPress scanCodePress(std::uint8_t scanCode, bool extended, const ShiftState& state) {
+    if (const PcKey* pcKey = findPcKey(scanCode, extended)) return makeKeyPress(*pcKey, state);
+    KeyPress press;
+    static_cast<ShiftState&>(press) = state;
+    press.scanCode = scanCode;
+    press.extended = extended;
+    return press;
+}
+
 std::optional<KeyPress> keyPressFromName(std::string_view name, bool numLock, bool capsLock) {
     ShiftState state;
     state.numLock = numLock;

@@ -54,6 +54,10 @@ BiosCode biosCode(const PcKey& key, const ShiftState& state);
 // E0 46, the code of Ctrl+Scroll Lock with the prefix.
 KeyPress makeKeyPress(const PcKey& key, const ShiftState& state);
 
+// The press of the physical key with the set-1 code `scanCode` in `state`, by the table; a key
+// the BIOS table lacks (the ISO 102nd key, Print Screen) gives its scan code and no text.
+KeyPress scanCodePress(std::uint8_t scanCode, bool extended, const ShiftState& state);
+
 // A key of the headless scripts: "a", "Shift+1", "Ctrl+C", "Alt+F4", "Up", "Esc", "Ctrl+Pause";
 // a single upper-case letter without Ctrl or Alt means Shift and that letter, a single shifted
 // symbol ("!") its key with Shift. nullopt for a name no key has.

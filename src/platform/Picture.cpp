@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -35,6 +36,21 @@ void putWord(std::span<std::uint8_t> bytes, std::size_t at, unsigned value) {
 
 unsigned wordAt(const std::array<unsigned char, kPictureHeaderSize>& header, std::size_t at) {
     return header[at] | (static_cast<unsigned>(header[at + 1]) << kByteBits);
+}
+
+// XORs `count` bytes of `source` into `target`, eight at a time where it can.
+void xorRow(std::uint8_t* target, const std::uint8_t* source, int count) {
+    using Word = std::uint64_t;
+    int i = 0;
+    for (; i + static_cast<int>(sizeof(Word)) <= count; i += sizeof(Word)) {
+        Word a = 0;
+        Word b = 0;
+        std::memcpy(&a, target + i, sizeof a);
+        std::memcpy(&b, source + i, sizeof b);
+        a ^= b;
+        std::memcpy(target + i, &a, sizeof a);
+    }
+    for (; i < count; ++i) target[i] ^= source[i];
 }
 
 }  // namespace
@@ -112,11 +128,13 @@ void drawSpriteXor(Display& display, float x, float y, const SpriteImage& sprite
         corner.y + height - 1 >= display.height()) {
         throw RuntimeError(kIllegalFunctionCall);
     }
-    std::span<std::uint8_t> pixels = display.writablePixels();
-    for (int j = 0; j < height; ++j) {
-        for (int i = 0; i < width; ++i) {
-            pixels[(corner.y + j) * display.width() + corner.x + i] ^= sprite.pixel(i, j);
-        }
+    // Row by row: the checks above cover every pixel of the rectangle.
+    const int screenWidth = display.width();
+    std::uint8_t* row = display.writablePixels().data() +
+                        static_cast<std::size_t>(corner.y) * screenWidth + corner.x;
+    const std::uint8_t* source = sprite.bytes().data() + SpriteImage::kHeaderBytes;
+    for (int j = 0; j < height; ++j, row += screenWidth, source += width) {
+        xorRow(row, source, width);
     }
     display.setLastPoint(corner);
 }

@@ -1,7 +1,7 @@
 // The 24-bit generator: seed := (seed * 0xFD43FD + 0xC39EC3) mod 2^24.
 #include "platform/Random.h"
 
-#include <bit>
+#include <cstring>
 
 namespace zyzy {
 
@@ -25,7 +25,8 @@ float Random::nextRandom() {
 void Random::seedRandom(double x) {
     // The old runtime's seeding read the double as four little-endian words and mixed the top
     // two into the seed's upper 16 bits; the low byte of the old seed stays.
-    const auto bits = std::bit_cast<std::uint64_t>(x);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);  // the page's older C++ library lacks std::bit_cast
     const auto word2 = static_cast<std::uint32_t>((bits >> kWord2Shift) & kWordMask);
     const auto word3 = static_cast<std::uint32_t>((bits >> kWord3Shift) & kWordMask);
     seed_ = (seed_ & kLowByteMask) | ((word2 ^ word3) << kByteBits);

@@ -4,38 +4,38 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace zyzy {
 
 namespace {
 
-// Loudness of the square wave at volume 1: loud enough to hear, with room for the band-limiting
-// overshoot.
+// Loudness of the square wave at volume 1: loud enough to hear, with room for the overshoot of
+// a square wave without its highest harmonics (about 18 %).
 constexpr float kFullAmplitude = 0.3f;
+// Counts of counted entries queued are compared modulo this; the ring holds far fewer.
+constexpr std::uint64_t kQueuedModulo = 256;
 // A divisor of 0 makes the PIT count the full 16 bits.
 constexpr double kDivisorZeroCounts = 65536.0;
-// Above this many cycles per sample the tone lies beyond the Nyquist frequency.
-constexpr double kNyquistStep = 0.5;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+// A square wave of amplitude 1 is (4 / pi) * sum over odd k of sin(2 pi k phase) / k.
+constexpr double kSquareSeriesFactor = 4.0 / std::numbers::pi;
 
-// The correction of PolyBLEP, which rounds each step of the square over one sample on either
-// side so that high notes do not fold back as audible aliases. `t` is the phase since the step
-// (0..1), `dt` the phase step per sample.
-double polyBlep(double t, double dt) {
-    if (t < dt) {
-        t /= dt;
-        return t + t - t * t - 1.0;
-    }
-    if (t > 1.0 - dt) {
-        t = (t - 1.0) / dt;
-        return t * t + t + t + 1.0;
-    }
-    return 0.0;
+// The number of odd harmonics of a `frequency` that lie below half the sample rate.
+int oddHarmonicsBelowNyquist(double frequency, int sampleRate) {
+    const double limit = sampleRate / 2.0 / frequency;  // harmonic numbers k < limit
+    return static_cast<int>(std::max(0.0, std::ceil((limit - 1.0) / 2.0)));
 }
 
 }  // namespace
 
-SoundPlayer::SoundPlayer(int sampleRate) : sampleRate_(sampleRate) {}
+SoundPlayer::SoundPlayer(int sampleRate) : sampleRate_(sampleRate) {
+    // Enough for the lowest tone the PIT makes, at divisor 0.
+    const int most = oddHarmonicsBelowNyquist(kPitClock / kDivisorZeroCounts, sampleRate);
+    harmonicWeights_.resize(static_cast<std::size_t>(most));
+    for (int n = 0; n < most; ++n) harmonicWeights_[n] = kSquareSeriesFactor / (2 * n + 1);
+}
 
 std::uint64_t SoundPlayer::beatFrame(std::uint64_t beat, int sampleRate) {
     // 64 bits hold beat * rate * 2048 for years of beats at any common rate.
@@ -48,17 +48,20 @@ bool SoundPlayer::tryEnqueue(const SoundEntry& entry) {
     const std::uint64_t write = writeIndex_.load(std::memory_order_relaxed);
     if (write - readIndex_.load(std::memory_order_acquire) >= kQueueCapacity) return false;
     slots_[write % kQueueCapacity] = entry;
-    writeIndex_.store(write + 1, std::memory_order_release);
     if (entry.counted) {
         ++countedWritten_;
         ++countedSinceFlush_;
+        // Before the write index: the output side never takes more than it has counted.
+        countedQueued_.store(countedWritten_, std::memory_order_release);
     }
+    writeIndex_.store(write + 1, std::memory_order_release);
     return true;
 }
 
 void SoundPlayer::start() {
     lastStart_ = writeIndex_.load(std::memory_order_relaxed);
     startAt_.store(lastStart_, std::memory_order_release);
+    if (startListener_) startListener_();
 }
 
 void SoundPlayer::stopAndFlush() {
@@ -101,6 +104,16 @@ bool SoundPlayer::nearlyDone() const {
     return waiting <= 1 && periodsLeft() <= 1;
 }
 
+std::uint64_t SoundPlayer::nearlyDoneMark() const {
+    return nearlyDoneBeats_.load(std::memory_order_acquire) / kQueuedModulo;
+}
+
+bool SoundPlayer::nearlyDoneSince(std::uint64_t mark) const {
+    const std::uint64_t seen = nearlyDoneBeats_.load(std::memory_order_acquire);
+    // A beat that looked before the game's last entry arrived does not count.
+    return seen / kQueuedModulo != mark && seen % kQueuedModulo == countedWritten_ % kQueuedModulo;
+}
+
 void SoundPlayer::setVolume(float volume) {
     volume_.store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed);
 }
@@ -109,6 +122,14 @@ void SoundPlayer::setVolume(float volume) {
 
 void SoundPlayer::setEntryLog(std::function<void(double, const SoundEntry&)> log) {
     entryLog_ = std::move(log);
+}
+
+void SoundPlayer::setStartListener(std::function<void()> listener) {
+    startListener_ = std::move(listener);
+}
+
+bool SoundPlayer::busy() const {
+    return runningLocal_ || startAt_.load(std::memory_order_acquire) > startSeen_;
 }
 
 void SoundPlayer::render(float* out, std::size_t frames) {
@@ -149,6 +170,13 @@ void SoundPlayer::stepBeat() {
         if (periodsLocal_ == 0) takeNextEntry();
         periodsLeft_.store(periodsLocal_, std::memory_order_release);
         running_.store(runningLocal_, std::memory_order_release);
+    }
+
+    const std::uint64_t queued = countedQueued_.load(std::memory_order_acquire);
+    if (queued <= countedTakenLocal_ + 1 && periodsLocal_ <= 1) {
+        ++nearlyDoneLocal_;
+        nearlyDoneBeats_.store(nearlyDoneLocal_ * kQueuedModulo + queued % kQueuedModulo,
+                               std::memory_order_release);
     }
 }
 
@@ -202,18 +230,48 @@ void SoundPlayer::takeNextEntry() {
 
 void SoundPlayer::setTone(std::uint16_t divisor) {
     const double counts = divisor == 0 ? kDivisorZeroCounts : static_cast<double>(divisor);
-    phaseStep_ = static_cast<double>(kPitClock) / counts / sampleRate_;
-    audible_ = divisor != kSilentDivisor && phaseStep_ < kNyquistStep;
+    const double frequency = static_cast<double>(kPitClock) / counts;
+    phaseStep_ = frequency / sampleRate_;
+    harmonics_ = divisor == kSilentDivisor ? 0 : oddHarmonicsBelowNyquist(frequency, sampleRate_);
+    harmonics_ = std::min(harmonics_, static_cast<int>(harmonicWeights_.size()));
 }
 
 float SoundPlayer::nextSample() {
-    if (!audible_) return 0.0f;
-    double value = phase_ < 0.5 ? 1.0 : -1.0;
-    value += polyBlep(phase_, phaseStep_);
-    value -= polyBlep(std::fmod(phase_ + 0.5, 1.0), phaseStep_);
+    if (harmonics_ == 0) return 0.0f;
+    // The speaker's square wave as the sum of its odd harmonics, only those below half the
+    // sample rate: nothing above it is made, so nothing folds back as an alias. The harmonics
+    // come from powers of e^(2 pi i phase), in two interleaved runs (1, 5, 9, ... and 3, 7,
+    // 11, ...), each multiplied on by e^(4 * 2 pi i phase).
+    const double angle = kTwoPi * phase_;
+    const double c1 = std::cos(angle);
+    const double s1 = std::sin(angle);
+    const double c2 = c1 * c1 - s1 * s1;
+    const double s2 = 2.0 * c1 * s1;
+    const double c4 = c2 * c2 - s2 * s2;
+    const double s4 = 2.0 * c2 * s2;
+    double ca = c1;  // harmonic 1, 5, 9, ...
+    double sa = s1;
+    double cb = c1 * c2 - s1 * s2;  // harmonic 3, 7, 11, ...
+    double sb = c1 * s2 + s1 * c2;
+    double sumA = 0.0;
+    double sumB = 0.0;
+    const double* weight = harmonicWeights_.data();
+    int n = 0;
+    for (; n + 1 < harmonics_; n += 2) {
+        sumA += sa * weight[n];
+        sumB += sb * weight[n + 1];
+        const double nextCa = ca * c4 - sa * s4;
+        sa = ca * s4 + sa * c4;
+        ca = nextCa;
+        const double nextCb = cb * c4 - sb * s4;
+        sb = cb * s4 + sb * c4;
+        cb = nextCb;
+    }
+    if (n < harmonics_) sumA += sa * weight[n];
     phase_ += phaseStep_;
     if (phase_ >= 1.0) phase_ -= 1.0;
-    return static_cast<float>(value) * kFullAmplitude * volume_.load(std::memory_order_relaxed);
+    return static_cast<float>(sumA + sumB) * kFullAmplitude *
+           volume_.load(std::memory_order_relaxed);
 }
 
 }  // namespace zyzy

@@ -1,5 +1,6 @@
 // The PC speaker and the little player that fed it: a queue of notes consumed on a timer beat,
-// turned here into a band-limited square wave for the audio device.
+// turned here into a square wave for the audio device that holds no harmonic above half
+// the sample rate.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace zyzy {
 
@@ -79,6 +81,12 @@ public:
     // What a foreground sound waits for: at most one counted entry still waiting and the entry
     // playing has at most one period left, i.e. the sound before has nearly finished.
     bool nearlyDone() const;
+    // The same moment for a game that looks only now and then: it lasts a single beat, and a
+    // wait that missed it would go on for a whole note more. Take a mark when the wait begins;
+    // nearlyDoneSince(mark) is true once the player has been nearly done on a beat since, with
+    // every entry queued so far in view.
+    std::uint64_t nearlyDoneMark() const;
+    bool nearlyDoneSince(std::uint64_t mark) const;
 
     // 0..1; safe from any thread.
     void setVolume(float volume);
@@ -95,6 +103,14 @@ public:
 
     // Beats stepped so far; safe from any thread.
     std::uint64_t beats() const { return beats_.load(std::memory_order_acquire); }
+    // True while the player runs or a start of the game's waits to be honoured: a render that
+    // moves on only on the beats that matter can rest otherwise.
+    bool busy() const;
+    // Samples to render before the next beat has been stepped.
+    std::uint64_t framesToNextBeat() const { return nextBeatFrame_ - frame_ + 1; }
+    // Called on the game thread by every start(), so that an output side resting while the
+    // player is idle can begin at once. Set it before the game starts.
+    void setStartListener(std::function<void()> listener);
     int sampleRate() const { return sampleRate_; }
 
     // The sample on which beat `beat` falls: floor(beat * sampleRate * 2048 / 1193180), in
@@ -132,6 +148,11 @@ private:
     std::atomic<bool> running_{false};
     std::atomic<std::uint64_t> beats_{0};
     std::atomic<float> volume_{1.0f};
+    // Counted entries queued, for the output side's own count of those waiting.
+    std::atomic<std::uint64_t> countedQueued_{0};
+    // The beats on which the player was nearly done, times 256, plus the count of counted
+    // entries queued that it saw then (modulo 256; at most 38 are ever in the ring).
+    std::atomic<std::uint64_t> nearlyDoneBeats_{0};
 
     // Game thread only.
     std::uint64_t countedWritten_ = 0;
@@ -145,14 +166,17 @@ private:
     std::uint64_t readLocal_ = 0;
     std::uint64_t playingIndex_ = 0;  // ring index of the entry playing
     std::uint64_t countedTakenLocal_ = 0;
+    std::uint64_t nearlyDoneLocal_ = 0;
     std::uint64_t startSeen_ = 0;
     std::uint64_t flushSeen_ = 0;
     int periodsLocal_ = 0;
     bool runningLocal_ = false;
-    bool audible_ = false;
+    int harmonics_ = 0;       // odd harmonics of the tone playing that are made; 0: silent
     double phase_ = 0.0;      // 0..1 through the square wave's cycle, kept across entries
     double phaseStep_ = 0.0;  // cycles per sample
+    std::vector<double> harmonicWeights_;  // 4 / (pi * k) for k = 1, 3, 5, ...
     std::function<void(double, const SoundEntry&)> entryLog_;
+    std::function<void()> startListener_;
 };
 
 }  // namespace zyzy

@@ -63,7 +63,9 @@ void Speaker::playMusic(std::string_view music) {
 }
 
 void Speaker::waitUntilNearlyDone() {
-    backend_.waitUntil(kForever, [this] { return player_.nearlyDone(); });
+    const std::uint64_t mark = player_.nearlyDoneMark();
+    backend_.waitUntil(
+        kForever, [this, mark] { return player_.nearlyDone() || player_.nearlyDoneSince(mark); });
 }
 
 void Speaker::enqueueWaitingForRoom(const SoundEntry& entry) {

@@ -132,8 +132,8 @@ private:
     std::size_t at_ = 0;
 };
 
-std::string fileBytes() {
-    std::FILE* file = std::fopen(kHighScoreFile, "rb");
+std::string fileBytes(const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) throw RuntimeError(readFailure(errno));
     std::string data;
     char buffer[4096];
@@ -176,8 +176,9 @@ void writeAll(int file, const std::string& bytes) {
 
 // The rename is only lasting once the folder's entry is on the disk too. Some file systems
 // cannot sync a folder; the table is in place either way.
-void syncFolder() {
-    const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void syncFolder(const std::filesystem::path& path) {
+    const int folder =
+        ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return;
     ::fsync(folder);
     ::close(folder);
@@ -192,8 +193,8 @@ std::string upperCased(std::string name) {
     return name;
 }
 
-HighScoreTable readHighScores() {
-    ItemReader reader(fileBytes());
+HighScoreTable readHighScores(const std::filesystem::path& folder) {
+    ItemReader reader(fileBytes(folder / kHighScoreFile));
     HighScoreTable table;
     for (HighScoreRow& row : table) {
         row.name = reader.nameItem();
@@ -202,22 +203,24 @@ HighScoreTable readHighScores() {
     return table;
 }
 
-void writeHighScores(const HighScoreTable& table) {
-    const int file = ::open(kTemporaryFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+void writeHighScores(const HighScoreTable& table, const std::filesystem::path& folder) {
+    const std::filesystem::path temporary = folder / kTemporaryFile;
+    const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (file < 0) throw RuntimeError(writeFailure(errno));
     try {
         writeAll(file, highScoreBytes(table));
     } catch (const RuntimeError&) {
         ::close(file);
-        ::unlink(kTemporaryFile);
+        ::unlink(temporary.c_str());
         throw;
     }
-    if (::close(file) != 0 || std::rename(kTemporaryFile, kHighScoreFile) != 0) {
+    if (::close(file) != 0 ||
+        std::rename(temporary.c_str(), (folder / kHighScoreFile).c_str()) != 0) {
         const int error = errno;
-        ::unlink(kTemporaryFile);
+        ::unlink(temporary.c_str());
         throw RuntimeError(writeFailure(error));
     }
-    syncFolder();
+    syncFolder(folder);
 }
 
 }  // namespace zyzy

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace zyzy {
@@ -20,14 +21,15 @@ struct HighScoreRow {
 inline constexpr std::size_t kHighScoreRows = 5;
 using HighScoreTable = std::array<HighScoreRow, kHighScoreRows>;
 
-// Reads the five rows from "zyzy.zy" in the current folder. A missing file, data that end
-// before the tenth item, or a score outside the 16-bit range raise the runtime's error.
-HighScoreTable readHighScores();
+// Reads the five rows from "zyzy.zy" in `folder` (empty: the current folder). A missing file,
+// data that end before the tenth item, or a score outside the 16-bit range raise the runtime's
+// error.
+HighScoreTable readHighScores(const std::filesystem::path& folder = {});
 
-// Replaces "zyzy.zy" with the five rows, names upper-cased. The new table goes into a
-// temporary file first, so a failed or interrupted write leaves the old table whole; the
-// failure raises the runtime's error naming its cause.
-void writeHighScores(const HighScoreTable& table);
+// Replaces "zyzy.zy" in `folder` with the five rows, names upper-cased. The new table goes into
+// a temporary file beside it first, so a failed or interrupted write leaves the old table
+// whole; the failure raises the runtime's error naming its cause.
+void writeHighScores(const HighScoreTable& table, const std::filesystem::path& folder = {});
 
 // The name with 'a' to 'z' as 'A' to 'Z'; every other byte stays.
 std::string upperCased(std::string name);

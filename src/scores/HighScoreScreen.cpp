@@ -47,7 +47,7 @@ void printTable(Display& display, const HighScoreTable& table) {
 
 Screen highScoreScreen(Machine& pc, GameState& game) {
     clearPanel(pc.display);
-    const HighScoreTable table = readHighScores();
+    const HighScoreTable table = readHighScores(pc.writableFolder);
     // The title keeps the colour of the menu's first row, whichever row was highlighted.
     const long titleColour = roundHalfEven(game.itemColour[0]);
     do {

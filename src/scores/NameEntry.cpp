@@ -38,7 +38,7 @@ void leaveGame(GameState& game) {
 
 // The texts appear in the colour the flight left in effect; the screen sets none of its own.
 Screen nameEntry(Machine& pc, GameState& game) {
-    HighScoreTable table = readHighScores();
+    HighScoreTable table = readHighScores(pc.writableFolder);
     if (game.totalScore <= table.back().score) {
         pc.display.clearScreen();
         leaveGame(game);
@@ -48,7 +48,7 @@ Screen nameEntry(Machine& pc, GameState& game) {
     pc.display.printText(kPrompt, true);
     pc.display.setTextCursor(kNameRow, kNameColumn);
     insertRow(table, {upperCased(lineEntry(pc)), game.totalScore});
-    writeHighScores(table);
+    writeHighScores(table, pc.writableFolder);
     leaveGame(game);
     return Screen::mainMenu;
 }

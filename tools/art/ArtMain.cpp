@@ -1,5 +1,6 @@
 // zyzy-art: paints the game's four pictures and writes them, with the shipped high-score
-// table, into the folder of the game's executable. Run by the build.
+// table, into the folder of the game's executable, and the game's icons into a folder of
+// their own. Run by the build.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -68,13 +69,14 @@ void writeShippedTable(const fs::path& target) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: zyzy-art ASSET_DIR BLUE_MARBLE_JPEG OUTPUT_DIR\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: zyzy-art ASSET_DIR BLUE_MARBLE_JPEG OUTPUT_DIR ICON_DIR\n");
         return 2;
     }
     const fs::path assets = argv[1];
     const std::string blueMarble = argv[2];
     const fs::path output = argv[3];
+    const std::string icons = argv[4];
     try {
         fs::create_directories(output);
         const ArtBook sprites = ArtBook::load((assets / "sprites.txt").string());
@@ -95,6 +97,7 @@ int main(int argc, char** argv) {
             zyzy::writePicture(display, (output / name).string());  // complete or not at all
         }
         writeShippedTable(output / "zyzy.zy");
+        zyzy::art::writeIcons(pictures[0].second, icons);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zyzy-art: %s\n", error.what());
         return 1;

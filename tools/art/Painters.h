@@ -22,4 +22,11 @@ void paintNigeria(Display& display, const ArtBook& nigeria);
 // (an equirectangular JPEG), with Santa's home at the pole.
 void paintEarth(Display& display, const ArtBook& earth, const std::string& blueMarbleJpeg);
 
+// The sizes of the desktop's icon theme the game's icon comes in.
+inline constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// The game's icon from the sprites of `spriteSheet` ("santa.zy"), one indexed PNG a size,
+// named NxN.png, in `folder`.
+void writeIcons(const Display& spriteSheet, const std::string& folder);
+
 }  // namespace zyzy::art

@@ -41,11 +41,8 @@ int printPolledKeys(Machine& pc) {
 
 int main() {
     try {
-        WindowOptions options;
-        options.scale = 2;
-        options.volume = 0;
-        SdlBackend backend(options);
-        Machine pc(backend, SdlBackend::kSampleRate);
+        SdlBackend backend(WindowOptions{.fullscreen = false, .scale = 2, .volume = 0});
+        Machine pc(backend, backend.sampleRate());
         return backend.run([&] { return printPolledKeys(pc); });
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zyzy-keys: %s\n", error.what());

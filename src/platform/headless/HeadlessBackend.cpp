@@ -59,16 +59,7 @@ void HeadlessBackend::writeShot(const std::string& name) {
     const std::string folder = options_.shotsDir.empty() ? "." : options_.shotsDir;
     const std::string path = folder + "/" + name + ".png";
     const Display& display = *display_;
-    if (display.mode() == DisplayMode::textMode) {
-        // The text screen the program started from: shown as a black screen of the game's mode.
-        const ModeGeometry screen = geometryOf(DisplayMode::mode320x200);
-        std::vector<std::uint8_t> black(screen.width * screen.height, 0);
-        writeIndexedPng(path, screen.width, screen.height, black.data(), display.palette().data(),
-                        display.geometry().paletteSize);
-        return;
-    }
-    writeIndexedPng(path, display.width(), display.height(), display.pixels().data(),
-                    display.palette().data(), display.geometry().paletteSize);
+    writeScreenPng(path, display.mode(), display.pixels(), display.palette());
 }
 
 void HeadlessBackend::finish() {

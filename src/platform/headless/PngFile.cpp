@@ -245,6 +245,20 @@ void writeIndexedPng(const std::string& path, int width, int height, const std::
     }
 }
 
+void writeScreenPng(const std::string& path, DisplayMode mode,
+                    const std::vector<std::uint8_t>& pixels, const Palette& palette) {
+    const int paletteSize = geometryOf(mode).paletteSize;
+    if (mode == DisplayMode::textMode) {
+        const ModeGeometry screen = geometryOf(DisplayMode::mode320x200);
+        const std::vector<std::uint8_t> black(screen.width * screen.height, 0);
+        writeIndexedPng(path, screen.width, screen.height, black.data(), palette.data(),
+                        paletteSize);
+        return;
+    }
+    const ModeGeometry screen = geometryOf(mode);
+    writeIndexedPng(path, screen.width, screen.height, pixels.data(), palette.data(), paletteSize);
+}
+
 PngImage readPng(const std::string& path) {
     PngImage image;
     ReadJob job;

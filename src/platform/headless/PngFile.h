@@ -19,6 +19,12 @@ namespace zyzy {
 void writeIndexedPng(const std::string& path, int width, int height, const std::uint8_t* pixels,
                      const PaletteColour* palette, int paletteSize);
 
+// A screenshot: the screen of `mode` (its pixels and the palette of that moment) as an indexed
+// PNG with the mode's palette size. The text screen the program started from comes out as a
+// black screen of the game's 320x200 mode. Throws std::runtime_error as writeIndexedPng.
+void writeScreenPng(const std::string& path, DisplayMode mode,
+                    const std::vector<std::uint8_t>& pixels, const Palette& palette);
+
 struct PngImage {
     int width = 0;
     int height = 0;

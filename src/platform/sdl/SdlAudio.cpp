@@ -8,11 +8,11 @@
 
 #include "platform/GameTime.h"
 #include "platform/SoundPlayer.h"
+#include "platform/headless/WavFile.h"
 
 namespace zyzy {
 
 namespace {
-constexpr int kBufferFrames = 256;
 // The card starts, and starts again after a gap, once this much is waiting (about 40 ms): the
 // game renders its sound in bursts, between the frames it draws, and the card must not run dry
 // between two of them.
@@ -23,13 +23,13 @@ constexpr auto kLongestDrain = std::chrono::milliseconds(500);
 constexpr auto kDrainStep = std::chrono::milliseconds(2);
 }  // namespace
 
-SdlAudio::SdlAudio() {
+SdlAudio::SdlAudio(int bufferFrames) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec want{};
         want.freq = GameTime::kSampleRate;  // SDL converts for a card of another rate
         want.format = AUDIO_F32SYS;
         want.channels = 1;
-        want.samples = kBufferFrames;
+        want.samples = static_cast<Uint16>(bufferFrames);
         want.callback = &SdlAudio::callback;
         want.userdata = this;
         SDL_AudioSpec have{};
@@ -61,7 +61,24 @@ void SdlAudio::stop() {
     SDL_PauseAudioDevice(device_, 1);
 }
 
+void SdlAudio::record(WavWriter* recorder) {
+    std::lock_guard lock(recorderMutex_);
+    recorder_ = recorder;
+    recordingFailed_ = false;
+}
+
 void SdlAudio::push(const float* samples, std::size_t count) {
+    {
+        std::lock_guard lock(recorderMutex_);
+        if (recorder_ != nullptr) {
+            try {
+                recorder_->append(samples, count);
+            } catch (const std::exception&) {
+                recorder_ = nullptr;
+                recordingFailed_ = true;
+            }
+        }
+    }
     if (!device_) return;
     const std::uint64_t write = written_.load(std::memory_order_relaxed);
     const std::uint64_t room = kRingFrames - (write - read_.load(std::memory_order_acquire));

@@ -61,7 +61,8 @@ int largestScaleThatFits() {
 
 }  // namespace
 
-SdlBackend::SdlBackend(WindowOptions options) : options_(options) {
+SdlBackend::SdlBackend(WindowOptions options, WindowRun run)
+    : options_(options), run_(std::move(run)) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     }
@@ -75,21 +76,21 @@ SdlBackend::SdlBackend(WindowOptions options) : options_(options) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) throw std::runtime_error(std::string("cannot draw: ") + SDL_GetError());
+    capture_ = std::make_unique<SdlCapture>(window_, kWindowTitle, audio_);
     redrawEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
     origin_ = std::chrono::steady_clock::now();
     // A recording's `clock` line holds hundredths: the game starts on one, so that a replay
     // reads the very same clock.
-    timeOfDayAtStart_ =
-        options_.replay ? options_.replay->clockStart : clockOfScript(localTimeOfDay());
-    if (!options_.recordPath.empty()) {
-        recording_ = std::make_unique<Recording>(options_.recordPath, timeOfDayAtStart_);
+    timeOfDayAtStart_ = run_.replay ? run_.replay->clockStart : clockOfScript(localTimeOfDay());
+    if (!run_.recordPath.empty()) {
+        recording_ = std::make_unique<Recording>(run_.recordPath, timeOfDayAtStart_);
     }
-    if (!options_.soundLogPath.empty())
-        soundLog_ = std::make_unique<SoundLog>(options_.soundLogPath);
+    if (!run_.soundLogPath.empty()) soundLog_ = std::make_unique<SoundLog>(run_.soundLogPath);
 }
 
 SdlBackend::~SdlBackend() {
+    capture_.reset();  // finishes a recording while its window and sound card are still there
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -132,8 +133,8 @@ double SdlBackend::wallTime() {
 
 double SdlBackend::nextArrival() {
     if (!stamped_.empty()) return stampedAt_;
-    if (options_.replay && nextReplayed_ < options_.replay->events.size()) {
-        return options_.replay->events[nextReplayed_].time;
+    if (run_.replay && nextReplayed_ < run_.replay->events.size()) {
+        return run_.replay->events[nextReplayed_].time;
     }
     return kForever;
 }
@@ -150,9 +151,9 @@ double SdlBackend::reachable(double time) {
                 presses.swap(arrived_);
                 pressesArrived_ = false;
             }
-            if (options_.replay) {
+            if (run_.replay) {
                 // The player takes over: the replay ends, and the press that ended it with it.
-                options_.replay.reset();
+                run_.replay.reset();
                 continue;
             }
             // The presses enter the game at this point of its time, a moment later than the
@@ -180,7 +181,7 @@ void SdlBackend::deliverNext() {
         stampedAt_ = kForever;
         return;
     }
-    const ScriptEvent& event = options_.replay->events[nextReplayed_++];
+    const ScriptEvent& event = run_.replay->events[nextReplayed_++];
     switch (event.kind) {
         case ScriptEvent::Kind::key:
             keyboard_->arrive(event.press);
@@ -259,13 +260,18 @@ int SdlBackend::run(const std::function<int()>& game) {
                 if (!gameDone_) requestQuit();
             } else if (isFullscreenToggle(event)) {
                 toggleFullscreen();  // the window's own key: the game never sees it
+            } else if (capture_->handle(event, shown_)) {
+                // F12 and Shift+F12 are the window's too
             } else if (event.type == redrawEvent_) {
                 redrawEventPending_ = false;
+            } else if (const auto padKey = gamepads_.keyFor(event)) {
+                for (const KeyPress& press : keys.feed(*padKey)) deliver(press);
             } else {
                 for (const KeyPress& press : keys.feed(event)) deliver(press);
             }
         } while (SDL_PollEvent(&event));
         if (auto press = keys.flush()) deliver(*press);
+        capture_->tick();
         present();
     }
     requestQuit();  // if the window's events failed, the game must not wait on

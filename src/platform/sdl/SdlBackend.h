@@ -23,15 +23,21 @@
 #include "platform/Script.h"
 #include "platform/SoundLog.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlCapture.h"
+#include "platform/sdl/SdlGamepads.h"
 
 namespace zyzy {
 
 struct WindowOptions {
     bool fullscreen = false;
-    int scale = 0;             // window size in multiples of 320x240; 0 picks the largest that fits
-    int volume = 50;           // 0..100
-    std::string recordPath;    // --record: the recording of the game; empty: none
-    std::string soundLogPath;  // --sound-log; empty: none
+    int scale = 0;    // window size in multiples of 320x240; 0 picks the largest that fits
+    int volume = 50;  // 0..100
+};
+
+// What a window run keeps of the game, or replays.
+struct WindowRun {
+    std::string recordPath;        // --record: the recording of the game; empty: none
+    std::string soundLogPath;      // --sound-log; empty: none
     std::optional<Script> replay;  // --script: played in real time until the player presses a key
 };
 
@@ -40,13 +46,14 @@ struct WindowOptions {
 // with the game's time of the moment the game thread takes it in.
 class SdlBackend : public Backend, private GameTime::Source {
 public:
-    explicit SdlBackend(WindowOptions options);
+    explicit SdlBackend(WindowOptions options, WindowRun run = {});
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
     // The player's rate: the game's time renders it, at the same rate as headless.
     static constexpr int kSampleRate = GameTime::kSampleRate;
+    int sampleRate() const { return kSampleRate; }
 
     void connect(Display& display, Keyboard& keyboard, SoundPlayer& player) override;
     void disconnect() override;
@@ -60,13 +67,7 @@ public:
     int run(const std::function<int()>& game);
 
 private:
-    struct Frame {
-        DisplayMode mode = DisplayMode::textMode;
-        int width = 0;
-        int height = 0;
-        std::vector<std::uint8_t> pixels;
-        Palette palette{};
-    };
+    using Frame = ScreenFrame;
 
     double nextArrival() override;
     double reachable(double time) override;
@@ -81,12 +82,15 @@ private:
     void wakeGame();
 
     WindowOptions options_;
+    WindowRun run_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
-    SdlAudio audio_;  // opens the sound card with its own SDL subsystem
+    SdlAudio audio_;                       // opens the sound card with its own SDL subsystem
+    std::unique_ptr<SdlCapture> capture_;  // F12 and Shift+F12, main thread only
+    SdlGamepads gamepads_;                 // main thread only
 
     GameTime time_{*this};
     // The wall clock's moment at which the game's time 0 fell; moved on after a stall.

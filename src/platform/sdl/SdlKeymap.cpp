@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/CodePage437.h"
 #include "platform/PcKeys.h"
 
 namespace zyzy {
@@ -137,21 +138,6 @@ constexpr auto kShiftStateKeys = std::to_array<SDL_Scancode>({
     SDL_SCANCODE_NUMLOCKCLEAR,
 });
 
-// Code page 437 from 0x80 on: accented letters, currency, box drawing, Greek and mathematics.
-constexpr std::uint8_t kFirstHighByte = 0x80;
-constexpr std::array<char16_t, 128> kCp437High{
-    u'Ç',      u'ü', u'é', u'â', u'ä', u'à', u'å', u'ç', u'ê', u'ë', u'è', u'ï', u'î', u'ì', u'Ä',
-    u'Å',      u'É', u'æ', u'Æ', u'ô', u'ö', u'ò', u'û', u'ù', u'ÿ', u'Ö', u'Ü', u'¢', u'£', u'¥',
-    u'₧',      u'ƒ', u'á', u'í', u'ó', u'ú', u'ñ', u'Ñ', u'ª', u'º', u'¿', u'⌐', u'¬', u'½', u'¼',
-    u'¡',      u'«', u'»', u'░', u'▒', u'▓', u'│', u'┤', u'╡', u'╢', u'╖', u'╕', u'╣', u'║', u'╗',
-    u'╝',      u'╜', u'╛', u'┐', u'└', u'┴', u'┬', u'├', u'─', u'┼', u'╞', u'╟', u'╚', u'╔', u'╩',
-    u'╦',      u'╠', u'═', u'╬', u'╧', u'╨', u'╤', u'╥', u'╙', u'╘', u'╒', u'╓', u'╫', u'╪', u'┘',
-    u'┌',      u'█', u'▄', u'▌', u'▐', u'▀', u'α', u'ß', u'Γ', u'π', u'Σ', u'σ', u'µ', u'τ', u'Φ',
-    u'Θ',      u'Ω', u'δ', u'∞', u'φ', u'ε', u'∩', u'≡', u'±', u'≥', u'≤', u'⌠', u'⌡', u'÷', u'≈',
-    u'°',      u'∙', u'·', u'√', u'ⁿ', u'²', u'■',
-    u'\u00A0',  // the no-break space
-};
-
 constexpr char32_t kAsciiEnd = 0x80;
 constexpr SDL_Keycode kFirstPrintable = ' ';
 constexpr SDL_Keycode kAsciiDelete = 0x7F;
@@ -173,11 +159,6 @@ bool hasCharacter(SDL_Keycode keycode) {
            keycode >= kFirstLatin1Printable;
 }
 
-std::string cp437Text(char32_t character) {
-    const auto byte = cp437FromUnicode(character);
-    return byte ? std::string(1, static_cast<char>(*byte)) : std::string();
-}
-
 // The character of a keycode, when no text event tells it: the letter in the case Shift and
 // Caps Lock give, a US key with the BIOS's shifted character, any other key its own character.
 std::string keycodeText(SDL_Keycode keycode, const PcKey* pcKey, const KeyPress& press) {
@@ -194,56 +175,11 @@ std::string keycodeText(SDL_Keycode keycode, const PcKey* pcKey, const KeyPress&
     return std::string(1, c);
 }
 
-constexpr std::uint8_t kUtf8ContinuationMask = 0xC0;
-constexpr std::uint8_t kUtf8Continuation = 0x80;
-constexpr int kUtf8ContinuationBits = 6;
-constexpr char32_t kMaxUnicode = 0x10FFFF;
-
-struct Utf8Lead {
-    std::uint8_t mask;   // the bits that say how long the sequence is
-    std::uint8_t value;  // their value for this length
-    int continuations;
-    char32_t smallest;  // a shorter sequence would have done: malformed
-};
-
-constexpr std::array<Utf8Lead, 4> kUtf8Leads{{
-    {0x80, 0x00, 0, 0x0},
-    {0xE0, 0xC0, 1, 0x80},
-    {0xF0, 0xE0, 2, 0x800},
-    {0xF8, 0xF0, 3, 0x10000},
-}};
-
 }  // namespace
 
 std::optional<Set1Code> set1Code(SDL_Scancode scancode) {
     for (const ScancodeEntry& entry : kScancodes) {
         if (entry.scancode == scancode) return Set1Code{entry.scanCode, entry.extended};
-    }
-    return std::nullopt;
-}
-
-std::optional<std::uint8_t> cp437FromUnicode(char32_t character) {
-    if (character < kAsciiEnd) return static_cast<std::uint8_t>(character);
-    const auto found = std::find(kCp437High.begin(), kCp437High.end(), character);
-    if (found == kCp437High.end()) return std::nullopt;
-    return static_cast<std::uint8_t>(kFirstHighByte + (found - kCp437High.begin()));
-}
-
-std::optional<char32_t> firstUtf8Character(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    const auto lead = static_cast<std::uint8_t>(text.front());
-    for (const Utf8Lead& form : kUtf8Leads) {
-        if ((lead & form.mask) != form.value) continue;
-        if (text.size() <= static_cast<std::size_t>(form.continuations)) return std::nullopt;
-        char32_t character = lead & static_cast<std::uint8_t>(~form.mask);
-        for (int i = 1; i <= form.continuations; ++i) {
-            const auto byte = static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]);
-            if ((byte & kUtf8ContinuationMask) != kUtf8Continuation) return std::nullopt;
-            character = (character << kUtf8ContinuationBits) |
-                        (byte & static_cast<std::uint8_t>(~kUtf8ContinuationMask));
-        }
-        if (character < form.smallest || character > kMaxUnicode) return std::nullopt;
-        return character;
     }
     return std::nullopt;
 }
@@ -281,14 +217,7 @@ std::optional<KeyPress> SdlKeyTranslator::keyDown(const SDL_KeyboardEvent& event
     state.capsLock = (mod & KMOD_CAPS) != 0;
 
     const PcKey* pcKey = findPcKey(code->scanCode, code->extended);
-    KeyPress press;
-    if (pcKey) {
-        press = makeKeyPress(*pcKey, state);
-    } else {  // a key the BIOS table lacks (the ISO 102nd key, Print Screen)
-        static_cast<ShiftState&>(press) = state;
-        press.scanCode = code->scanCode;
-        press.extended = code->extended;
-    }
+    KeyPress press = scanCodePress(code->scanCode, code->extended, state);
 
     const SDL_Keycode keycode = event.keysym.sym;
     if (!hasCharacter(keycode) || isKeypadKey(scancode)) return press;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/CodePage437.h"
 #include "platform/KeyPress.h"
 
 namespace zyzy {
@@ -21,13 +22,6 @@ struct Set1Code {
 
 // The set-1 make code of a physical key; nullopt for keys the PC keyboard does not have.
 std::optional<Set1Code> set1Code(SDL_Scancode scancode);
-
-// The code page 437 byte of a Unicode character (ASCII is itself); nullopt when the code page
-// has no such character.
-std::optional<std::uint8_t> cp437FromUnicode(char32_t character);
-
-// The first character of a UTF-8 text; nullopt for an empty or malformed text.
-std::optional<char32_t> firstUtf8Character(std::string_view text);
 
 // Feed it the SDL_KEYDOWN and SDL_TEXTINPUT events in the order SDL delivers them (auto-repeat
 // included), and call flush() after each batch. A printable key without Ctrl or Alt waits for

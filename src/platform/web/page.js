@@ -1,0 +1,104 @@
+// The page around the game: the cover that waits for the first click (browsers allow sound
+// only after one), fullscreen on F11 or the button, and what the page shows when the run ends.
+"use strict";
+
+const page = {
+  canvas: document.getElementById("screen"),
+  cover: document.getElementById("cover"),
+  coverText: document.getElementById("cover-text"),
+  fullscreenButton: document.getElementById("fullscreen"),
+  ready: false,
+  started: false,
+  ended: false,
+};
+
+function showCover(text) {
+  page.coverText.textContent = text;
+  page.cover.classList.remove("waiting");
+  page.cover.hidden = false;
+}
+
+// The speaker's output, made inside the click so that the browser lets it sound.
+function openSpeaker() {
+  try {
+    const audio = new AudioContext({ latencyHint: "interactive" });
+    audio.resume();
+    return audio;
+  } catch (error) {
+    console.warn("zyzy: no sound:", error);
+    return null;
+  }
+}
+
+function startGame() {
+  if (page.ended) {
+    location.reload();  // a run leaves the game's memory behind it: a new game is a new page
+    return;
+  }
+  if (!page.ready || page.started) return;
+  page.started = true;
+  page.cover.hidden = true;
+  page.fullscreenButton.hidden = false;
+  restButtonLater();
+  Module.zyzyAudio = openSpeaker();
+  Module.callMain([]);
+}
+
+function toggleFullscreen() {
+  if (document.fullscreenElement) {
+    document.exitFullscreen();
+  } else {
+    document.documentElement.requestFullscreen().catch(() => {});
+  }
+}
+
+// The button shows while the mouse moves and fades away when it rests, off the game's picture.
+const kButtonRestMilliseconds = 2000;
+let buttonTimer = null;
+function restButtonLater() {
+  page.fullscreenButton.classList.remove("idle");
+  clearTimeout(buttonTimer);
+  buttonTimer = setTimeout(() => page.fullscreenButton.classList.add("idle"),
+                           kButtonRestMilliseconds);
+}
+
+page.cover.addEventListener("click", startGame);
+window.addEventListener("mousemove", restButtonLater);
+page.fullscreenButton.addEventListener("click", (event) => {
+  toggleFullscreen();
+  event.currentTarget.blur();  // Space and Enter belong to the game, not to the button
+});
+
+// F11 is the page's own key, as it is the window's: the game never sees it. Enter on the cover
+// starts the game as a click does.
+window.addEventListener("keydown", (event) => {
+  if (event.code === "F11") {
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    toggleFullscreen();
+  } else if (!page.cover.hidden && event.code === "Enter") {
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    startGame();
+  }
+}, true);
+
+var Module = {
+  canvas: page.canvas,
+  onRuntimeInitialized() {
+    page.ready = true;
+    showCover("click to start");
+  },
+  onGameEnd(status) {
+    page.ended = true;
+    page.fullscreenButton.hidden = true;
+    showCover(status === 0 ? "click to play again" : "the game stopped: click to start again");
+  },
+  onAbort(what) {
+    page.ended = true;
+    showCover("the game stopped (" + what + "): click to start again");
+  },
+  printErr(text) {
+    console.error(text);
+  },
+};
