@@ -112,7 +112,10 @@ TEST_F(CommandLine, ABadScriptLineStopsBeforeTheRun) {
     EXPECT_NE(errors_.find("Hyper"), std::string::npos) << errors_;
     EXPECT_EQ(run(kGame + " --headless"), 2);
     EXPECT_EQ(run(kGame + " --scale zero"), 2);
-    for (const char* bad : {"--script ''", "--max-time inf", "--shots /no/such/folder"}) {
+    EXPECT_EQ(run(kGame + " --record a.script --script " + writeScript("at 1 end\n")), 2);
+    // A recording is made in the window, of a game of one's own.
+    for (const char* bad :
+         {"--script ''", "--max-time inf", "--shots /no/such/folder", "--record game.script"}) {
         EXPECT_EQ(run(kGame + " --headless --script " + writeScript("at 1 end\n") + " " + bad), 2)
             << bad;
     }
