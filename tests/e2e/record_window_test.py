@@ -2,7 +2,8 @@
 """End-to-end test of recordings: a game played in the real window under Xvfb with --record
 (the title skipped, a game started, presents dropped, a name typed and edited after the game
 over, the quit screen) replays headless to the same end: the same last picture, the same sound
-log and the same high-score file. A recording cut off by a kill replays up to its last line.
+log and the same high-score file. A recording cut off by a kill replays up to its last line,
+headless and watched in the window.
 
 Usage: record_window_test.py BIN_DIR WORK_DIR
 """
@@ -197,6 +198,19 @@ def check_killed_recording(env, bin_dir, work_dir, disp):
     picture = replay(bin_dir, recording, work_dir, folder, "killed")
     assert differences(picture, shown) == 0, "the killed recording replays to another screen"
     print("killed recording: replays up to its last line, to the screen the window showed")
+    return recording, picture
+
+
+def check_watched_replay(env, bin_dir, work_dir, disp, recording, expected):
+    """The recording watched in the window, in real time, comes to the same screen."""
+    folder = game_folder(bin_dir, os.path.join(work_dir, "watched"))
+    game = subprocess.Popen([os.path.join(bin_dir, "zyzy"), "--scale", str(SCALE), "--dir", folder,
+                             "--script", recording], env=env)
+    window_id = find_window(env, "ZY ZY ZY")
+    wait_for_picture(disp, window_id, expected, timeout=20)
+    close_window(window_id, env)
+    assert game.wait(timeout=20) == 0, "the watched replay did not end cleanly"
+    print("watched replay: the window shows the screen the recording ends on")
 
 
 def main():
@@ -209,12 +223,13 @@ def main():
     env = dict(os.environ, DISPLAY=name, SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0")
     try:
         disp = display.Display(name)
-        check_killed_recording(env, bin_dir, work_dir, disp)
+        recording, picture = check_killed_recording(env, bin_dir, work_dir, disp)
+        check_watched_replay(env, bin_dir, work_dir, disp, recording, picture)
         check_recorded_game(env, bin_dir, work_dir, disp)
     finally:
         server.terminate()  # a killed server would leave its lock file behind
         server.wait()
-    print("2 passed, 0 failed")
+    print("3 passed, 0 failed")
 
 
 if __name__ == "__main__":
