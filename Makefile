@@ -2,9 +2,18 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
-SOURCES = $(shell find src tests tools bench -name '*.cpp' -o -name '*.h' 2>/dev/null)
+FUZZ_BUILD ?= build-fuzz
+TSAN_BUILD ?= build-tsan
+# Seconds each fuzz target runs: `make fuzz SECONDS=N`; `make test` gives each a short run.
+SECONDS ?= 60
+CI_FUZZ_SECONDS = 10
+# Virtual hours of the monkey soak and its seed: `make soak HOURS=N SEED=S`.
+HOURS ?= 24
+SEED ?= 1
+SOURCES = $(shell find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
-.PHONY: run test deps build build-asan format-check words-check format bench web package
+.PHONY: run test deps build build-asan format-check words-check format bench web package \
+	fuzz fuzz-build fuzz-ci soak tsan
 
 run: build
 	$(BUILD)/bin/zyzy
@@ -23,6 +32,20 @@ build-asan: deps
 test: build build-asan format-check words-check
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz-ci
+
+# The readers of outside input under libFuzzer, in a clang build of their own (fuzz/run.sh).
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DZYZY_FUZZ=ON -DZYZY_WERROR=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-build
+	fuzz/run.sh $(FUZZ_BUILD) $(SECONDS)
+
+# The short run of `make test`, where clang has libFuzzer; elsewhere it says why it is left out.
+fuzz-ci:
+	@if fuzz/have-libfuzzer.sh; then $(MAKE) fuzz SECONDS=$(CI_FUZZ_SECONDS); \
+	else echo "fuzzing left out: clang++ with libFuzzer is not installed"; fi
 
 format-check:
 	clang-format --dry-run --Werror $(SOURCES)
@@ -33,6 +56,18 @@ words-check:
 
 format:
 	clang-format -i $(SOURCES)
+
+soak: build
+	$(BUILD)/tools/zyzy-soak --hours $(HOURS) --seed $(SEED) --game-files $(BUILD)/bin \
+		--work $(BUILD)/soak-$(SEED)
+
+# The window's threads (game, events and presentation, audio) under ThreadSanitizer, through the
+# real-window tests; a report stops the game and fails its test.
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DZYZY_WERROR=ON -DZYZY_TSAN=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp halt_on_error=1" \
+		ctest --test-dir $(TSAN_BUILD) -R '^Window\.' --output-on-failure
 
 bench: build
 	bench/headless-speed.sh $(BUILD)

@@ -96,6 +96,32 @@ TEST_F(Picture, ShortFilesRaiseBadFileModeAndKeepWhatWasRead) {
     EXPECT_EQ(display.pixels(), Bytes(kFullScreenBytes, 0));
 }
 
+// A picture cut off anywhere, as a failed copy leaves it: each length gives "Bad file mode"
+// with every byte that was there in display memory and nothing past it. The file grows one
+// byte at a time, so each load also shows that nothing of a longer file is taken for data.
+TEST_F(Picture, APictureCutAtEveryLength) {
+    const Bytes whole = pictureFile(kDisplaySegment, 0, 64000, patternData(kFullScreenBytes));
+    const std::string path = write("santa.zy", {});
+    std::ofstream out(path, std::ios::binary);
+    std::size_t wrongLengths = 0, firstWrong = 0;
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        bool right = false;
+        try {
+            loadPicture(display, path);
+        } catch (const RuntimeError& error) {
+            const std::size_t got = length < kPictureHeaderSize ? 0 : length - kPictureHeaderSize;
+            right = std::string(error.what()) == kBadFileMode &&
+                    (got == 0 || display.pixels()[got - 1] == whole[length - 1]) &&
+                    display.pixels()[got] == 0;
+        }
+        if (!right && wrongLengths++ == 0) firstWrong = length;
+        out.put(static_cast<char>(whole[length])).flush();
+    }
+    EXPECT_EQ(wrongLengths, 0u) << "the first at " << firstWrong << " bytes";
+    loadPicture(display, path);
+    EXPECT_EQ(display.pixels(), patternData(kFullScreenBytes));
+}
+
 TEST_F(Picture, MissingFile) {
     expectRaises(kFileNotFound, [&] { loadPicture(display, (folder / "earth.zy").string()); });
 }

@@ -84,8 +84,12 @@ int reportRuntimeError(Machine& pc, const std::string& message) {
 }
 
 int runProgram(Machine& pc) {
+    GameState game;
+    return runProgram(pc, game);
+}
+
+int runProgram(Machine& pc, GameState& game) {
     try {
-        GameState game;
         Screen screen = startUp(pc, game);
         while (ScreenFunction run = screenFunction(screen)) screen = run(pc, game);
         pc.display.setDisplayMode(DisplayMode::textMode);

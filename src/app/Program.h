@@ -7,12 +7,17 @@
 namespace zyzy {
 
 struct Machine;
+struct GameState;
 
 // Exit status after a run-time error report.
 inline constexpr int kExitRuntimeError = 1;
 
 // Runs the game on `pc` and returns the program's exit status.
 int runProgram(Machine& pc);
+
+// The same run with the state every screen shares in the caller's hands, for a tool that
+// watches it while the screens run (the monkey soak).
+int runProgram(Machine& pc, GameState& game);
 
 // The report of the old runtime: the message on a new line, an empty line, the request for a
 // key; then one key. Also written to standard error. Returns kExitRuntimeError.

@@ -78,8 +78,9 @@ void loadPicture(Display& display, const std::string& fileName) {
     // file still fails) and dropped. Bytes past the 64000 visible ones are not shown.
     if (segment == kDisplaySegment && received > 0) {
         std::span<std::uint8_t> pixels = display.writablePixels();
-        for (std::size_t k = 0; k < received && offset + k < pixels.size(); ++k) {
-            pixels[offset + k] = static_cast<std::uint8_t>(data[k]);
+        if (offset < pixels.size()) {
+            std::copy_n(data.begin(), std::min(received, pixels.size() - offset),
+                        pixels.begin() + static_cast<std::ptrdiff_t>(offset));
         }
     }
     if (received < length) throw RuntimeError(kBadFileMode);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/Rounding.h"
 #include "platform/RuntimeError.h"
@@ -194,7 +195,11 @@ std::string upperCased(std::string name) {
 }
 
 HighScoreTable readHighScores(const std::filesystem::path& folder) {
-    ItemReader reader(fileBytes(folder / kHighScoreFile));
+    return highScoresFrom(fileBytes(folder / kHighScoreFile));
+}
+
+HighScoreTable highScoresFrom(std::string data) {
+    ItemReader reader(std::move(data));
     HighScoreTable table;
     for (HighScoreRow& row : table) {
         row.name = reader.nameItem();

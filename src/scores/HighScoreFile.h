@@ -26,6 +26,10 @@ using HighScoreTable = std::array<HighScoreRow, kHighScoreRows>;
 // error.
 HighScoreTable readHighScores(const std::filesystem::path& folder = {});
 
+// The five rows read from the bytes of a high-score file, by the same rules and with the same
+// errors as readHighScores.
+HighScoreTable highScoresFrom(std::string data);
+
 // Replaces "zyzy.zy" in `folder` with the five rows, names upper-cased. The new table goes into
 // a temporary file beside it first, so a failed or interrupted write leaves the old table
 // whole; the failure raises the runtime's error naming its cause.
