@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/GameTime.h"
 #include "platform/Machine.h"
 #include "platform/sdl/SdlAudio.h"
 
@@ -43,45 +44,38 @@ double cardFrames() {
     return error ? 0.0 : static_cast<double>(bytes) / sizeof(float);
 }
 
-// The window's way of waiting on a sound: sleep until the sound card's side says the beat
-// moved on, looking again at least every millisecond.
-class CardBackend : public Backend {
+// The window's way of waiting on a sound: the game's time renders the player and is held back
+// to the wall clock, the card plays the stream a little behind. The game's waits are seen on
+// the wall clock.
+class CardBackend : public Backend, private GameTime::Source {
 public:
     explicit CardBackend(int bufferFrames) : audio_(bufferFrames) {}
     int sampleRate() const { return audio_.sampleRate(); }
     void connect(Display&, Keyboard&, SoundPlayer& player) override {
         player_ = &player;
-        audio_.start(player, kVolume, [this] { wake(); });
+        time_.connect(player, [this](const float* samples, std::size_t count) {
+            audio_.push(samples, count);
+        });
+        audio_.start(player, kVolume);
     }
     void disconnect() override { audio_.stop(); }
-    double now() override { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+    double now() override { return time_.now(); }
     double timeOfDayAtStart() override { return 0.0; }
     void waitUntil(double deadline, const std::function<bool()>& done = {}) override {
         ++waits_;
-        for (;;) {
-            std::uint64_t seen = 0;
-            {
-                std::lock_guard lock(mutex_);
-                seen = wakeups_;
-            }
-            const std::uint64_t beats = player_->beats();
-            if (beats != lastBeats_)
-                beatSeen.push_back({static_cast<double>(beats), now(), waits_});
-            lastBeats_ = beats;
-            if (const double written = cardFrames(); written != lastWritten_) {
-                cardGrew.emplace_back(now(), written);
-                lastWritten_ = written;
-            }
-            if ((done && done()) || now() >= deadline) return;
-            const double until = std::min(deadline, now() + kFallbackPollSeconds);
-            std::unique_lock lock(mutex_);
-            wake_.wait_until(lock,
-                             start_ + std::chrono::duration_cast<Clock::duration>(
-                                          std::chrono::duration<double>(until)),
-                             [&] { return wakeups_ != seen; });
+        if (!done) {
+            time_.waitUntil(deadline, {});
+            look();
+            return;
         }
+        time_.waitUntil(deadline, [&] {
+            look();
+            return done();
+        });
     }
-    void chargePoll() override {}
+    void chargePoll() override { time_.chargePoll(); }
+    // Seconds on the wall clock since the start.
+    double wall() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
     // Whenever the game saw the beat move on while it waited.
     struct Sighting {
         double beat = 0;
@@ -93,23 +87,33 @@ public:
     std::vector<std::pair<double, double>> cardGrew;
 
 private:
-    void wake() {
-        {
-            std::lock_guard lock(mutex_);
-            ++wakeups_;
+    double nextArrival() override { return kForever; }
+    void deliverNext() override {}
+    double reachable(double time) override {
+        for (double wallNow = wall(); wallNow < time; wallNow = wall()) {
+            time_.renderSoundTo(wallNow);
+            std::this_thread::sleep_for(
+                std::chrono::duration<double>(std::min(time - wallNow, kFallbackPollSeconds)));
         }
-        wake_.notify_all();
+        return time;
+    }
+    void look() {
+        const std::uint64_t beats = player_->beats();
+        if (beats != lastBeats_) beatSeen.push_back({static_cast<double>(beats), wall(), waits_});
+        lastBeats_ = beats;
+        if (const double written = cardFrames(); written != lastWritten_) {
+            cardGrew.emplace_back(wall(), written);
+            lastWritten_ = written;
+        }
     }
 
+    GameTime time_{*this};
     SdlAudio audio_;
     SoundPlayer* player_ = nullptr;
     std::uint64_t lastBeats_ = 0;
     double lastWritten_ = 0;
     std::uint64_t waits_ = 0;
     Clock::time_point start_ = Clock::now();
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::uint64_t wakeups_ = 0;
 };
 
 struct Line {
@@ -165,16 +169,16 @@ int main(int argc, char** argv) {
         // game too makes its first sound a while after the start.
         std::this_thread::sleep_for(kSettle);
         const double playCpuFrom = cpuSeconds();
-        const double playFrom = backend.now();
+        const double playFrom = backend.wall();
         for (int k = 0; k < kTones; ++k) {
             const float ticks = kTicks[k % std::size(kTicks)];
             pc.speaker.playTone(kFrequencies[k % std::size(kFrequencies)], ticks);
-            returns.push_back(backend.now());
+            returns.push_back(backend.wall());
             returnBeats.push_back(pc.player.beats());
             periods.push_back(periodsFor(std::lround(22.0 * ticks)));
         }
         pc.backend.waitUntil(kForever, [&] { return pc.player.idle(); });
-        playCpu = (cpuSeconds() - playCpuFrom) / (backend.now() - playFrom);
+        playCpu = (cpuSeconds() - playCpuFrom) / (backend.wall() - playFrom);
         const double idleCpuFrom = cpuSeconds();
         std::this_thread::sleep_for(kIdleSpell);
         idleCpu = (cpuSeconds() - idleCpuFrom) / std::chrono::duration<double>(kIdleSpell).count();

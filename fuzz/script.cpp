@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "FuzzInput.h"
-#include "platform/headless/Script.h"
+#include "platform/Script.h"
 
 using namespace zyzy;
 

@@ -113,7 +113,10 @@ TEST_F(CommandLine, ABadScriptLineStopsBeforeTheRun) {
     EXPECT_EQ(run(kGame + " --headless"), 2);
     EXPECT_EQ(run(kGame + " --scale zero"), 2);
     EXPECT_EQ(run(kGame + " --scaling blurry"), 2);
-    for (const char* bad : {"--script ''", "--max-time inf", "--shots /no/such/folder"}) {
+    EXPECT_EQ(run(kGame + " --record a.script --script " + writeScript("at 1 end\n")), 2);
+    // A recording is made in the window, of a game of one's own.
+    for (const char* bad :
+         {"--script ''", "--max-time inf", "--shots /no/such/folder", "--record game.script"}) {
         EXPECT_EQ(run(kGame + " --headless --script " + writeScript("at 1 end\n") + " " + bad), 2)
             << bad;
     }
@@ -171,13 +174,12 @@ TEST_F(CommandLine, TheSoundCardPathPlaysAToneForItsFormulasLength) {
     const std::string bytes = bytesOf(raw);
     std::vector<float> samples(bytes.size() / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    // Without a delay the disk driver takes samples faster than the game's time makes them, and
+    // fills the gaps with silence: the tone is the samples that sound, however far apart.
     auto sounding = [](float sample) { return sample != 0.0f; };
-    auto first = std::find_if(samples.begin(), samples.end(), sounding);
-    auto last = std::find_if(samples.rbegin(), samples.rend(), sounding);
-    ASSERT_NE(first, samples.end()) << "no sound came out";
-    const double seconds =
-        static_cast<double>(samples.rend() - last - (first - samples.begin())) / 48000;
-    EXPECT_NEAR(seconds, 600 * 2048.0 / 1193180.0, 1.0 / 1000);
+    const auto count = std::count_if(samples.begin(), samples.end(), sounding);
+    ASSERT_GT(count, 0) << "no sound came out";
+    EXPECT_NEAR(static_cast<double>(count) / 48000, 600 * 2048.0 / 1193180.0, 1.0 / 1000);
 }
 
 }  // namespace zyzy

@@ -1,6 +1,6 @@
 // Headless scripts: what each command turns into, in what order, with which lock state, and
 // which lines are refused with which line number.
-#include "platform/headless/Script.h"
+#include "platform/Script.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/Script.h"
+#include "platform/Script.h"
 #include "soak/MonkeyScript.h"
 #include "soak/Shrink.h"
 

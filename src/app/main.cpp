@@ -38,6 +38,11 @@ Window:
                                  pixels, near 4:3 as whole numbers allow, with a black border
                          smooth  4:3, blended all over: soft, like a monitor's glow
   --volume N           speaker volume, 0 to 100 (default 50)
+  --record FILE        write the game's key presses to FILE as a script, line by line;
+                       zyzy --headless --script FILE replays it to the same end
+  --script FILE        replay a script (a recording) in the window, in real time with sound;
+                       any key ends the replay and hands the game over to you
+  --sound-log FILE     CSV of every sound the speaker starts
 Game files:
   --dir DIR            the folder of the game's files and its high-score table
                        (default: the program's folder, or ../share/games/zyzy beside it)
@@ -61,6 +66,7 @@ struct Options {
     bool help = false;
     bool headless = false;
     WindowOptions window;
+    WindowRun run;
     std::optional<std::string> gameDir;
     std::string script;
     HeadlessOptions headlessOptions;
@@ -132,8 +138,11 @@ Options parse(const std::vector<std::string>& args) {
             options.script = absolute(value(), arg);
         } else if (arg == "--shots") {
             options.headlessOptions.shotsDir = absolute(value(), arg);
+        } else if (arg == "--record") {
+            options.run.recordPath = absolute(value(), arg);
         } else if (arg == "--sound-log") {
             options.headlessOptions.soundLogPath = absolute(value(), arg);
+            options.run.soundLogPath = options.headlessOptions.soundLogPath;
         } else if (arg == "--wav") {
             options.headlessOptions.wavPath = absolute(value(), arg);
         } else if (arg == "--max-time") {
@@ -149,7 +158,12 @@ Options parse(const std::vector<std::string>& args) {
     if (shots.empty()) shots = fs::current_path().string();
     if (options.headless && !fs::is_directory(shots))
         usageError("no folder " + shots + " for --shots");
-    if (!options.headless && !options.script.empty()) usageError("--script goes with --headless");
+    if (!options.run.recordPath.empty() && options.headless) {
+        usageError("--record goes with the window, not --headless");
+    }
+    if (!options.run.recordPath.empty() && !options.script.empty()) {
+        usageError("--record and --script: record a game of your own, or replay one");
+    }
     return options;
 }
 
@@ -214,9 +228,10 @@ int runHeadless(const Options& options, const Folders& folders) {
     return status;
 }
 
-int runWindow(const Options& options, const Folders& folders) {
-    SdlBackend backend(options.window);
-    Machine pc(backend, backend.sampleRate());
+int runWindow(Options options, const Folders& folders) {
+    if (!options.script.empty()) options.run.replay = loadScript(options.script);
+    SdlBackend backend(options.window, std::move(options.run));
+    Machine pc(backend, SdlBackend::kSampleRate);
     pc.writableFolder = folders.table;
     return backend.run([&] { return runProgram(pc); });
 }

@@ -14,6 +14,7 @@ struct ShiftState {
     bool alt = false;
     bool numLock = false;
     bool capsLock = false;
+    bool operator==(const ShiftState&) const = default;
 };
 
 struct KeyPress : ShiftState {
@@ -22,6 +23,7 @@ struct KeyPress : ShiftState {
     // What pollKey returns for this press: one character byte, or 0 followed by the scan
     // code for keys without a character; empty for a press that gives nothing (a lone Shift).
     std::string text;
+    bool operator==(const KeyPress&) const = default;
 };
 
 }  // namespace zyzy

@@ -306,4 +306,20 @@ std::optional<KeyPress> keyPressFromChar(char c, bool numLock, bool capsLock) {
     return makeKeyPress(*typing->first, state);
 }
 
+std::optional<std::string> keyNameOf(const KeyPress& press) {
+    // Break arrives as Ctrl with the prefixed Scroll Lock code, which the name of Pause gives.
+    const bool isBreak = press.scanCode == kScanScrollLock && press.extended && press.ctrl;
+    const PcKey* pcKey =
+        isBreak ? findPcKeyByName("Pause") : findPcKey(press.scanCode, press.extended);
+    if (!pcKey) return std::nullopt;
+    std::string name;
+    for (const Prefix& prefix : kPrefixes) {
+        if (press.*prefix.flag) name += prefix.text;
+    }
+    name += pcKey->name;
+    const auto back = keyPressFromName(name, press.numLock, press.capsLock);
+    if (back != press) return std::nullopt;
+    return name;
+}
+
 }  // namespace zyzy

@@ -67,4 +67,8 @@ std::optional<KeyPress> keyPressFromName(std::string_view name, bool numLock, bo
 // with Caps Lock on; '!' is Shift+1; '\t' is Tab). nullopt when no key types it.
 std::optional<KeyPress> keyPressFromChar(char c, bool numLock, bool capsLock);
 
+// The name keyPressFromName reads back as `press` under the press's own locks ("Ctrl+Shift+a",
+// "Ctrl+Pause"); nullopt for a press no name gives.
+std::optional<std::string> keyNameOf(const KeyPress& press);
+
 }  // namespace zyzy

@@ -1,12 +1,14 @@
 // zyzy-tune: plays music strings and tones through the game's speaker code, on the sound card
 // or, with --headless, in virtual time into a sound log and a WAV file. How a tune is checked
 // by ear and by numbers.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/GameTime.h"
 #include "platform/Machine.h"
 #include "platform/RuntimeError.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -18,7 +20,8 @@ using namespace zyzy;
 namespace {
 
 constexpr int kExitUsage = 2;
-constexpr double kWaitStepSeconds = 0.001;
+// While a tune plays, the card is fed this often.
+constexpr double kWaitStepSeconds = 0.005;
 constexpr int kVolume = WindowOptions{}.volume;  // the game window's default loudness
 constexpr double kLongestTuneSeconds = 24 * 3600.0;
 
@@ -33,27 +36,40 @@ end.
   --wav FILE        the speaker's output, mono 16-bit PCM at 48 kHz
 )";
 
-// Real time and the sound card, with no window: the waits of the speaker just sleep.
-class AudioOnlyBackend : public Backend {
+// Real time and the sound card, with no window: the game's time, held back to the wall clock,
+// renders the speaker for the card.
+class AudioOnlyBackend : public Backend, private GameTime::Source {
 public:
-    int sampleRate() const { return audio_.sampleRate(); }
     void connect(Display&, Keyboard&, SoundPlayer& player) override {
+        time_.connect(player, [this](const float* samples, std::size_t count) {
+            audio_.push(samples, count);
+        });
         audio_.start(player, kVolume);
     }
     void disconnect() override { audio_.stop(); }
-    double now() override {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    }
+    double now() override { return time_.now(); }
     double timeOfDayAtStart() override { return 0.0; }
     void waitUntil(double deadline, const std::function<bool()>& done = {}) override {
-        while (!(done && done()) && now() < deadline) {
-            double step = done ? kWaitStepSeconds : deadline - now();
-            std::this_thread::sleep_for(std::chrono::duration<double>(step));
-        }
+        time_.waitUntil(deadline, done);
     }
-    void chargePoll() override {}
+    void chargePoll() override { time_.chargePoll(); }
 
 private:
+    double nextArrival() override { return kForever; }
+    void deliverNext() override {}
+    double reachable(double time) override {
+        for (double wall = wallTime(); wall < time; wall = wallTime()) {
+            time_.renderSoundTo(wall);
+            std::this_thread::sleep_for(
+                std::chrono::duration<double>(std::min(time - wall, kWaitStepSeconds)));
+        }
+        return time;
+    }
+    double wallTime() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+    GameTime time_{*this};
     SdlAudio audio_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
@@ -140,7 +156,7 @@ int main(int argc, char** argv) {
             backend.finish();
         } else {
             AudioOnlyBackend backend;
-            Machine pc(backend, backend.sampleRate());
+            Machine pc(backend, GameTime::kSampleRate);
             playAll(pc, items);
         }
     } catch (const RuntimeError& error) {

@@ -2,13 +2,14 @@
 // its key presses from a script, and writes screenshots, a sound log and the speaker's output.
 #pragma once
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Backend.h"
-#include "platform/headless/Script.h"
+#include "platform/GameTime.h"
+#include "platform/Script.h"
+#include "platform/SoundLog.h"
 #include "platform/headless/WavFile.h"
 
 namespace zyzy {
@@ -20,46 +21,37 @@ struct HeadlessOptions {
     double maxTime = 3600.0;   // virtual seconds before a run that never ends is stopped
 };
 
-// Exit status of a run stopped by --max-time.
-inline constexpr int kExitMaxTime = 3;
-
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public Backend, private GameTime::Source {
 public:
-    static constexpr int kSampleRate = 48000;
-    // A key poll or a clock read on the old PC: a BIOS call of a few microseconds.
-    static constexpr double kPollSeconds = 10e-6;
+    static constexpr int kSampleRate = GameTime::kSampleRate;
+    static constexpr double kPollSeconds = GameTime::kPollSeconds;
 
     HeadlessBackend(Script script, HeadlessOptions options);
     ~HeadlessBackend() override;
 
     void connect(Display& display, Keyboard& keyboard, SoundPlayer& player) override;
-    double now() override { return now_; }
+    double now() override { return time_.now(); }
     double timeOfDayAtStart() override { return script_.clockStart; }
     void waitUntil(double deadline, const std::function<bool()>& done = {}) override;
-    void chargePoll() override { advanceTo(now_ + kPollSeconds); }
+    void chargePoll() override { time_.chargePoll(); }
 
     bool inputMayStillCome() const override { return nextEvent_ < script_.events.size(); }
     // Writes the rest of the sound and closes the output files.
     void finish();
 
 private:
-    void advanceTo(double time);
-    void renderSoundTo(double time);
-    void apply(const ScriptEvent& event);
+    double nextArrival() override;
+    void deliverNext() override;
     void writeShot(const std::string& name);
-    double nextEventTime() const;
 
     Script script_;
     HeadlessOptions options_;
+    GameTime time_;
     std::size_t nextEvent_ = 0;
-    double now_ = 0.0;
-    std::uint64_t samplesRendered_ = 0;
-    std::vector<float> samples_;
     Display* display_ = nullptr;
     Keyboard* keyboard_ = nullptr;
-    SoundPlayer* player_ = nullptr;
     std::unique_ptr<WavWriter> wav_;
-    std::FILE* soundLog_ = nullptr;
+    std::unique_ptr<SoundLog> soundLog_;
 };
 
 }  // namespace zyzy

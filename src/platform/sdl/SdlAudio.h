@@ -1,20 +1,17 @@
-// The speaker on the sound card. A render thread of its own runs the sound player beat by beat,
-// following the sound card's position in the stream, and keeps a little of the stream ready
-// for SDL's audio callback. The player's beat, and with it every wait of the game on a sound,
-// then moves on smoothly with the stream instead of in jumps of the card's buffer. Without a
-// sound card the thread follows the clock.
+// The speaker on the sound card. The game's time renders the speaker, so that every wait on a
+// sound ends at the same moment as in a replay; the samples go into a ring that SDL's audio
+// callback plays a little behind, at the card's own pace.
 #pragma once
 
 #include <SDL.h>
 
+#include <array>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <mutex>
-#include <thread>
-#include <vector>
+
+#include "platform/GameTime.h"
 
 namespace zyzy {
 
@@ -25,21 +22,21 @@ class SdlAudio {
 public:
     static constexpr int kDefaultBufferFrames = 256;
 
-    // Opens the device, paused, asking for a buffer of `bufferFrames`; prints one line when
-    // there is none.
+    // Opens the device at the game's rate, paused, asking for a buffer of `bufferFrames`;
+    // prints one line when there is none.
     explicit SdlAudio(int bufferFrames = kDefaultBufferFrames);
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    // The device's rate; the player must be made for it.
-    int sampleRate() const { return sampleRate_; }
-    // Starts playing `player` at `volume` (0..100). `onBeat`, when given, is called on the
-    // render thread whenever the player's beat has moved on, so that a game waiting on a sound
-    // can look again at once.
-    void start(SoundPlayer& player, int volume, std::function<void()> onBeat = {});
-    // Stops calling the player; it may go away afterwards.
+    // The rate of the samples the card is given: the game's time renders them at its own.
+    int sampleRate() const { return GameTime::kSampleRate; }
+    // Sets `player`'s volume (0..100) and starts the card.
+    void start(SoundPlayer& player, int volume);
+    // Lets the card play what is waiting (a tune's last notes), then stops it.
     void stop();
+    // The game thread's samples, in order; dropped without a card or when the card fell behind.
+    void push(const float* samples, std::size_t count);
     // Hands every sample the card gets (or, without a card, would get) to `recorder` as well,
     // until called with nullptr; once this returns, the earlier recorder is no longer used.
     void record(WavWriter* recorder);
@@ -47,43 +44,22 @@ public:
     bool recordingFailed() const { return recordingFailed_; }
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     static void callback(void* self, Uint8* stream, int length);
-    void feedCard(float* out, std::size_t frames);
-    void renderLoop();
-    std::uint64_t streamTarget(Clock::time_point now) const;
-    Clock::time_point nextBeatDue() const;
-    void catchUpInSilence(Clock::time_point now);
-    void renderAhead(Clock::time_point now);
-    // Appends `wanted` samples to the ring as far as it has room: the player's, or silence.
-    void appendReady(std::uint64_t wanted, bool fromPlayer);
-    bool ringFull() const { return device_ && readyCount_ == ready_.size(); }
-    // Hands samples to the recorder, if any; with the mutex held.
-    void recordSamples(const float* samples, std::size_t frames);
+    void play(float* out, std::size_t frames);
+
+    // About 0.34 s at 48 kHz: far more than the card is ever behind the game.
+    static constexpr std::size_t kRingFrames = 16384;
 
     SDL_AudioDeviceID device_ = 0;
-    int sampleRate_ = 48000;
-    int bufferFrames_ = kDefaultBufferFrames;  // what the device gave
-    std::function<void()> onBeat_;
-    std::thread renderThread_;
+    // Single producer (the game thread), single consumer (the callback); indices never wrap.
+    std::array<float, kRingFrames> ring_{};
+    std::atomic<std::uint64_t> written_{0};
+    std::atomic<std::uint64_t> read_{0};
+    std::atomic<bool> draining_{false};  // the end: play what is left without waiting for more
+    bool primed_ = false;  // callback only: enough is buffered to play on without a gap
 
-    // Shared by the render thread, the card's callback and the game's start requests; the
-    // player's output side is only ever called with this held.
-    std::mutex mutex_;
-    std::condition_variable wake_;  // a start request, a card that took samples, or the stop
-    bool stopping_ = false;
-    bool startRequested_ = false;
-    SoundPlayer* player_ = nullptr;
-    std::vector<float> ready_;  // a ring of samples rendered ahead of the card
-    std::size_t readyStart_ = 0;
-    std::size_t readyCount_ = 0;
-    std::uint64_t taken_ = 0;        // samples the card has taken so far
-    Clock::time_point takenAt_;      // when it last took some
-    std::uint64_t clockFrames_ = 0;  // without a card: samples the clock has moved on
-    Clock::time_point startedAt_;
+    std::mutex recorderMutex_;  // between the game thread's samples and a new recorder
     WavWriter* recorder_ = nullptr;
-    std::vector<float> unheard_;  // without a card: the samples a recording still gets
     std::atomic<bool> recordingFailed_{false};
 };
 

@@ -3,6 +3,7 @@
 #include "platform/sdl/SdlBackend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <stdexcept>
@@ -19,10 +20,15 @@ namespace {
 
 constexpr const char* kWindowTitle = "ZY ZY ZY";
 constexpr int kSmallestScale = 2;
-// While a wait hangs on a condition the sound card moves on, look at it this often.
-constexpr double kConditionPollSeconds = 0.001;
 constexpr int kDisplayAttempts = 5;
 constexpr Uint32 kDisplayRetryMilliseconds = 200;
+// A game more than this far behind the wall clock was stalled (the window dragged, the machine
+// suspended): its time pauses for the stall instead of rushing through what it missed.
+constexpr double kMostBehindSeconds = 0.1;
+// A wait sleeps at least this long, so that the player's beats of a wait on a sound pass in
+// bursts instead of one wake-up each; and at most this long, so that the sound card is fed.
+constexpr double kShortestSleepSeconds = 0.002;
+constexpr double kLongestSleepSeconds = 0.005;
 
 double localTimeOfDay() {
     using namespace std::chrono;
@@ -75,7 +81,8 @@ void openDisplay() {
 
 }  // namespace
 
-SdlBackend::SdlBackend(WindowOptions options) : options_(options) {
+SdlBackend::SdlBackend(WindowOptions options, WindowRun run)
+    : options_(options), run_(std::move(run)) {
     openDisplay();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     int scale = options_.scale > 0 ? options_.scale : largestScaleThatFits();
@@ -91,8 +98,14 @@ SdlBackend::SdlBackend(WindowOptions options) : options_(options) {
     scaler_.emplace(renderer_, options_.scaling);
     redrawEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
-    start_ = std::chrono::steady_clock::now();
-    timeOfDayAtStart_ = localTimeOfDay();
+    origin_ = std::chrono::steady_clock::now();
+    // A recording's `clock` line holds hundredths: the game starts on one, so that a replay
+    // reads the very same clock.
+    timeOfDayAtStart_ = run_.replay ? run_.replay->clockStart : clockOfScript(localTimeOfDay());
+    if (!run_.recordPath.empty()) {
+        recording_ = std::make_unique<Recording>(run_.recordPath, timeOfDayAtStart_);
+    }
+    if (!run_.soundLogPath.empty()) soundLog_ = std::make_unique<SoundLog>(run_.soundLogPath);
     // A signal ends the run as a close request does, from whatever the game is waiting for.
     stopSignals_.listen([this] {
         requestQuit();
@@ -114,7 +127,10 @@ void SdlBackend::connect(Display& display, Keyboard& keyboard, SoundPlayer& play
     display_ = &display;
     keyboard_ = &keyboard;
     player_ = &player;
-    audio_.start(player, options_.volume, [this] { wakeGame(); });
+    if (soundLog_) soundLog_->attach(player);
+    time_.connect(player,
+                  [this](const float* samples, std::size_t count) { audio_.push(samples, count); });
+    audio_.start(player, options_.volume);
 }
 
 void SdlBackend::disconnect() {
@@ -124,13 +140,83 @@ void SdlBackend::disconnect() {
     player_ = nullptr;
 }
 
-double SdlBackend::now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-}
-
 void SdlBackend::chargePoll() {
     if (quit_) throw ProgramExit{0};
     publish();  // a screen that draws and then polls shows what it drew
+    time_.chargePoll();
+}
+
+double SdlBackend::wallTime() {
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
+    const double behind = wall - time_.now();
+    if (behind > kMostBehindSeconds) {
+        origin_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(behind - kMostBehindSeconds));
+        wall = time_.now() + kMostBehindSeconds;
+    }
+    return wall;
+}
+
+double SdlBackend::nextArrival() {
+    if (!stamped_.empty()) return stampedAt_;
+    if (run_.replay && nextReplayed_ < run_.replay->events.size()) {
+        return run_.replay->events[nextReplayed_].time;
+    }
+    return kForever;
+}
+
+double SdlBackend::reachable(double time) {
+    for (;;) {
+        const std::uint64_t seen = wakeups_;  // before the look at the presses: none is missed
+        if (quit_) throw ProgramExit{0};
+        const double wall = wallTime();
+        if (pressesArrived_) {
+            std::vector<KeyPress> presses;
+            {
+                std::lock_guard lock(wakeMutex_);
+                presses.swap(arrived_);
+                pressesArrived_ = false;
+            }
+            if (run_.replay) {
+                // The player takes over: the replay ends, and the press that ended it with it.
+                run_.replay.reset();
+                continue;
+            }
+            // The presses enter the game at this point of its time, a moment later than the
+            // last one it reached, so that a replay delivers them at the same point.
+            stamped_ = std::move(presses);
+            stampedAt_ = std::min(time, std::max(wall, std::nextafter(time_.now(), kForever)));
+            return stampedAt_;
+        }
+        if (wall >= time) return time;
+        time_.renderSoundTo(wall);
+        const double sleep = std::clamp(time - wall, kShortestSleepSeconds, kLongestSleepSeconds);
+        std::unique_lock lock(wakeMutex_);
+        wake_.wait_for(lock, std::chrono::duration<double>(sleep),
+                       [&] { return wakeups_ != seen || quit_; });
+    }
+}
+
+void SdlBackend::deliverNext() {
+    if (!stamped_.empty()) {
+        for (const KeyPress& press : stamped_) {
+            if (recording_) recording_->press(stampedAt_, press);
+            keyboard_->arrive(press);
+        }
+        stamped_.clear();
+        stampedAt_ = kForever;
+        return;
+    }
+    const ScriptEvent& event = run_.replay->events[nextReplayed_++];
+    switch (event.kind) {
+        case ScriptEvent::Kind::key:
+            keyboard_->arrive(event.press);
+            break;
+        case ScriptEvent::Kind::shot:
+            break;  // screenshots are the headless run's
+        case ScriptEvent::Kind::end:
+            throw ProgramExit{0};
+    }
 }
 
 void SdlBackend::publish() {
@@ -155,19 +241,9 @@ void SdlBackend::publish() {
 }
 
 void SdlBackend::waitUntil(double deadline, const std::function<bool()>& done) {
+    if (quit_) throw ProgramExit{0};
     publish();
-    for (;;) {
-        std::uint64_t seen = wakeups_;
-        if (quit_) throw ProgramExit{0};
-        double current = now();
-        if ((done && done()) || current >= deadline) break;
-        double until = deadline;
-        if (done && !player_->idle()) until = std::min(until, current + kConditionPollSeconds);
-        std::unique_lock lock(wakeMutex_);
-        auto wakeAt = start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                   std::chrono::duration<double>(std::min(until, 1e9)));
-        wake_.wait_until(lock, wakeAt, [&] { return wakeups_ != seen || quit_; });
-    }
+    time_.waitUntil(deadline, done);
     keyboard_->runPendingTraps();  // a trap's handler runs before the game's next step
 }
 
@@ -199,7 +275,11 @@ int SdlBackend::run(const std::function<int()>& game) {
     });
     SdlKeyTranslator keys;
     auto deliver = [&](const KeyPress& press) {
-        keyboard_->arrive(press);
+        {
+            std::lock_guard lock(wakeMutex_);
+            arrived_.push_back(press);
+            pressesArrived_ = true;
+        }
         wakeGame();
     };
     while (!gameDone_) {
@@ -226,6 +306,8 @@ int SdlBackend::run(const std::function<int()>& game) {
     }
     requestQuit();  // if the window's events failed, the game must not wait on
     gameThread.join();
+    if (recording_) recording_->end(time_.now());
+    if (soundLog_) soundLog_->close();
     return status;
 }
 

@@ -11,11 +11,17 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/Backend.h"
 #include "platform/Display.h"
+#include "platform/GameTime.h"
+#include "platform/KeyPress.h"
+#include "platform/Recording.h"
+#include "platform/Script.h"
+#include "platform/SoundLog.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlCapture.h"
 #include "platform/sdl/SdlGamepads.h"
@@ -31,19 +37,30 @@ struct WindowOptions {
     Scaling scaling = Scaling::sharp;
 };
 
-class SdlBackend : public Backend {
+// What a window run keeps of the game, or replays.
+struct WindowRun {
+    std::string recordPath;        // --record: the recording of the game; empty: none
+    std::string soundLogPath;      // --sound-log; empty: none
+    std::optional<Script> replay;  // --script: played in real time until the player presses a key
+};
+
+// The game's time here follows the same rules as headless (GameTime); this backend only holds
+// it back so that it never runs ahead of the wall clock, and stamps each press from the window
+// with the game's time of the moment the game thread takes it in.
+class SdlBackend : public Backend, private GameTime::Source {
 public:
-    explicit SdlBackend(WindowOptions options);
+    explicit SdlBackend(WindowOptions options, WindowRun run = {});
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
-    // The sound card's rate, known once the device is open (48000 without a device).
-    int sampleRate() const { return audio_.sampleRate(); }
+    // The player's rate: the game's time renders it, at the same rate as headless.
+    static constexpr int kSampleRate = GameTime::kSampleRate;
+    int sampleRate() const { return kSampleRate; }
 
     void connect(Display& display, Keyboard& keyboard, SoundPlayer& player) override;
     void disconnect() override;
-    double now() override;
+    double now() override { return time_.now(); }
     double timeOfDayAtStart() override { return timeOfDayAtStart_; }
     void waitUntil(double deadline, const std::function<bool()>& done = {}) override;
     void chargePoll() override;
@@ -54,6 +71,11 @@ public:
 
 private:
     using Frame = ScreenFrame;
+
+    double nextArrival() override;
+    double reachable(double time) override;
+    void deliverNext() override;
+    double wallTime();  // the wall clock in the game's seconds, after any stall is taken out
 
     void publish();
     void handleEvent(const SDL_Event& event);
@@ -66,6 +88,7 @@ private:
     // First of all, so that every thread SDL and the game start leaves the signals to it.
     StopSignals stopSignals_;
     WindowOptions options_;
+    WindowRun run_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
@@ -76,8 +99,15 @@ private:
     std::unique_ptr<SdlCapture> capture_;  // F12 and Shift+F12, main thread only
     SdlGamepads gamepads_;                 // main thread only
 
-    std::chrono::steady_clock::time_point start_;
+    GameTime time_{*this};
+    // The wall clock's moment at which the game's time 0 fell; moved on after a stall.
+    std::chrono::steady_clock::time_point origin_;
     double timeOfDayAtStart_ = 0.0;
+    std::unique_ptr<Recording> recording_;
+    std::unique_ptr<SoundLog> soundLog_;
+    std::size_t nextReplayed_ = 0;   // the replay's next event; game thread only
+    std::vector<KeyPress> stamped_;  // presses taken in at stampedAt_, not yet delivered
+    double stampedAt_ = kForever;
 
     Display* display_ = nullptr;
     Keyboard* keyboard_ = nullptr;
@@ -95,6 +125,8 @@ private:
 
     // Main thread -> game thread: key presses and the request to quit wake a waiting game.
     std::mutex wakeMutex_;
+    std::vector<KeyPress> arrived_;  // presses from the window, guarded by wakeMutex_
+    std::atomic<bool> pressesArrived_{false};
     std::condition_variable wake_;
     std::atomic<std::uint64_t> wakeups_{0};
     std::atomic<bool> quit_{false};

@@ -1,4 +1,4 @@
-// The script of a headless run: the time of day the run starts at, and the key presses,
+// The script of a scripted run: the time of day the run starts at, and the key presses,
 // screenshots and end of the run, each at a virtual second.
 #pragma once
 
@@ -53,5 +53,13 @@ struct ScriptError : std::runtime_error {
 // '#' starts a comment; inside a TEXT, \" and \\ stand for " and \.
 Script parseScript(std::istream& in);
 Script loadScript(const std::string& path);
+
+// A time of day as a `clock` line writes it, "HH:MM:SS.hh", cut down to its hundredths.
+std::string clockText(double secondsSinceMidnight);
+// The time of day such a line sets: `secondsSinceMidnight` cut down to its hundredths, to
+// the last bit as a script that names it reads it back.
+double clockOfScript(double secondsSinceMidnight);
+// A time for an `at` line, which a script reads back as exactly `seconds`.
+std::string timeText(double seconds);
 
 }  // namespace zyzy

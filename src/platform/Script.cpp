@@ -1,13 +1,15 @@
-// Reading a headless script: each line becomes timed entries, `type` and `hold` spread into
+// Reading a script: each line becomes timed entries, `type` and `hold` spread into
 // single presses, and after a stable sort by time each press takes the lock state of its moment.
-#include "platform/headless/Script.h"
+#include "platform/Script.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string_view>
 
 #include "platform/PcKeys.h"
@@ -352,6 +354,30 @@ Script loadScript(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw ScriptError(0, "cannot open script '" + path + "'");
     return parseScript(in);
+}
+
+std::string clockText(double secondsSinceMidnight) {
+    const auto hundredths =
+        static_cast<long>(std::floor(secondsSinceMidnight * kHundredthsPerSecond));
+    const long seconds = hundredths / 100;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld.%02ld", seconds / kSecondsPerHour % 24,
+                  seconds / kSecondsPerMinute % kSecondsPerMinute, seconds % kSecondsPerMinute,
+                  hundredths % 100);
+    return text;
+}
+
+double clockOfScript(double secondsSinceMidnight) {
+    std::istringstream line("clock " + clockText(secondsSinceMidnight));
+    return parseScript(line).clockStart;
+}
+
+std::string timeText(double seconds) {
+    // The shortest decimal that reads back as the same double, without an exponent.
+    char text[64];
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed);
+    return error == std::errc() ? std::string(text, end) : std::string("0");
 }
 
 }  // namespace zyzy
