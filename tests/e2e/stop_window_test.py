@@ -2,7 +2,8 @@
 """End-to-end test of ending the program in the real window under Xvfb: a window manager's close
 request, SIGINT and SIGTERM each end it promptly, whatever it is doing at that moment (starting,
 playing the title's music and fades, waiting for a key at the menu or in zyzy-keys, waiting in
-the run-time error report). Without a display it does not start at all.
+the run-time error report, which a key also ends). Without a display it does not start at
+all.
 
 Usage: stop_window_test.py BIN_DIR TOOLS_DIR WORK_DIR
 """
@@ -38,6 +39,9 @@ def cases(bin_dir, tools_dir, empty_dir):
 def stop(program, window_id, how, env):
     if how == "close":
         close_window(window_id, env)
+    elif how == "key":
+        subprocess.run(["xdotool", "key", "--window", str(window_id), "Return"], env=env,
+                       check=True)
     else:
         program.send_signal(how)
 
@@ -61,8 +65,11 @@ def main():
     try:
         for index, (doing, command, delay, status) in enumerate(
                 cases(bin_dir, tools_dir, empty_dir)):
-            for how in ("close", SIGNALS[index % len(SIGNALS)]):
-                label = f"{how if how == 'close' else how.name} {doing}"
+            hows = ["close", SIGNALS[index % len(SIGNALS)]]
+            if status == 1:
+                hows.append("key")  # the report's own way out, once its pause is over
+            for how in hows:
+                label = f"{how if isinstance(how, str) else how.name} {doing}"
                 errors = os.path.join(work_dir, label.replace(" ", "-") + ".stderr")
                 with open(errors, "w") as error_file:
                     program = children.start(command, env=env, stdout=subprocess.DEVNULL,

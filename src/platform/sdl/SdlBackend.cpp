@@ -148,12 +148,17 @@ void SdlBackend::chargePoll() {
 
 double SdlBackend::wallTime() {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
-    const double behind = wall - time_.now();
+    // Measured from the last reading as well as from the game's time: a long wait reads the
+    // wall clock every few milliseconds while the game's time stands at the wait's start, and
+    // that is no stall.
+    const double reached = std::max(time_.now(), lastWall_);
+    const double behind = wall - reached;
     if (behind > kMostBehindSeconds) {
         origin_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(behind - kMostBehindSeconds));
-        wall = time_.now() + kMostBehindSeconds;
+        wall = reached + kMostBehindSeconds;
     }
+    lastWall_ = wall;
     return wall;
 }
 

@@ -102,6 +102,7 @@ private:
     GameTime time_{*this};
     // The wall clock's moment at which the game's time 0 fell; moved on after a stall.
     std::chrono::steady_clock::time_point origin_;
+    double lastWall_ = 0.0;  // the wall clock's last reading, on the game's scale
     double timeOfDayAtStart_ = 0.0;
     std::unique_ptr<Recording> recording_;
     std::unique_ptr<SoundLog> soundLog_;
