@@ -94,7 +94,7 @@ TEST(SetupScreen, TheSliderStopsFortyNineStepsFromTheDefaultEachWay) {
 
 TEST(SetupScreen, UpAndDownClickOnlyWithTheSoundOnAndTheSpeedStateJumpsToBack) {
     // Main state: Down to SPEED, Enter. Speed state: Up to BACK, where Right does nothing;
-    // Down to the speed row, Right; Esc; Up, Enter on BACK: the main state with SOUND
+    // Down to the speed row, Right; Esc; Up, Enter on BACK: the main state with the sound row
     // highlighted, so Down, Down and Enter leave.
     const std::vector<std::string> names{"Down", "Enter", "Up",   "Right", "Right",
                                          "Down", "Right", "Esc",  "Up",    "Enter",

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 rot13() { tr 'A-Za-z' 'N-ZA-Mn-za-m' <<<"$1"; }
 
-# Whole words only, so that identifiers such as kKey or SDL_INIT_TIMER stay allowed. Two words
+# Whole words only, so that identifiers such as kKey or SDL's own constants stay allowed. Two words
 # of the game's own texts ("SOUND = " on the setup screen, "INPUT NAME:" after a game) are not
 # on the list.
 keywords=$(rot13 "CFRG CERFRG CNVAG QENJ PVEPYR YVAR OYBNQ OFNIR CYNL ORRC VAXRL \

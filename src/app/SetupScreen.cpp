@@ -1,5 +1,5 @@
-// The setup screen, drawn inside the menu's panel: a main state with the rows SOUND, SPEED and
-// BACK, and a speed state whose slider the Left and Right arrows move.
+// The setup screen, drawn inside the menu's panel: a main state with the sound, speed and back
+// rows, and a speed state whose slider the Left and Right arrows move.
 #include "app/SetupScreen.h"
 
 #include <string>
@@ -60,7 +60,7 @@ void colourRows(Machine& pc, GameState& game) {
 }
 
 // Enter in either state. The old routine looked at the row number alone, so Enter on the speed
-// state's first row, the speed row, switches the sound as Enter on SOUND does.
+// state's first row, the speed row, switches the sound as Enter on the sound row does.
 SetupState enter(Machine& pc, GameState& game, SetupState state) {
     if (game.menuChoice == kSoundRow) {
         if (game.soundSetting == kSoundOn) {
