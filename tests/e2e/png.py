@@ -1,5 +1,6 @@
 """Reads the PNG files the tests compare: 8-bit RGB, RGBA or palette images, not interlaced
-(the browser's screenshots and the headless backend's shots). Pixels come back as RGB tuples."""
+(the browser's screenshots and the headless backend's shots). Pixels come back as RGB tuples,
+or as palette indices with the palette beside them."""
 import struct
 import zlib
 
@@ -41,8 +42,8 @@ def _unfilter(data, width, height, stride):
     return rows
 
 
-def read_png(data):
-    """Returns (width, height, rows), each row a list of (r, g, b)."""
+def _decode(data):
+    """The header's width, height and colour type, the unfiltered rows and the palette."""
     if not data.startswith(SIGNATURE):
         raise ValueError("not a PNG file")
     at = len(SIGNATURE)
@@ -64,13 +65,28 @@ def read_png(data):
     width, height, depth, colour, _, _, interlace = header
     if depth != 8 or colour not in CHANNELS or interlace:
         raise ValueError(f"unsupported PNG: depth {depth}, colour type {colour}")
+    rows = _unfilter(zlib.decompress(bytes(compressed)), width, height, CHANNELS[colour])
+    return width, height, colour, rows, palette
+
+
+def read_png(data):
+    """Returns (width, height, rows), each row a list of (r, g, b)."""
+    width, height, colour, rows, palette = _decode(data)
     stride = CHANNELS[colour]
-    rows = _unfilter(zlib.decompress(bytes(compressed)), width, height, stride)
     if colour == 3:
         pixels = [[palette[index] for index in row] for row in rows]
     else:
         pixels = [[tuple(row[x * stride:x * stride + 3]) for x in range(width)] for row in rows]
     return width, height, pixels
+
+
+def read_png_indexed(path):
+    """A palette image, such as the game's shots: (width, height, rows of indices, palette)."""
+    with open(path, "rb") as file:
+        width, height, colour, rows, palette = _decode(file.read())
+    if colour != 3:
+        raise ValueError(f"{path}: not a palette image")
+    return width, height, [bytes(row) for row in rows], palette
 
 
 def read_png_file(path):

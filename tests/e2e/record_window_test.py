@@ -17,7 +17,8 @@ import time
 from Xlib import X, display
 
 from close_window import close_window
-from window_test import find_window, read_png_indexed
+from png import read_png_indexed
+from window_test import find_window
 from xvfb import start_own_xvfb
 
 SCALE = 2  # the window is 640x480: 320x200 pixels shown at 4:3

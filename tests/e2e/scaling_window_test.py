@@ -18,7 +18,8 @@ import zlib
 from Xlib import X, display
 
 from close_window import close_window
-from window_test import find_window, read_png_indexed
+from png import read_png_indexed
+from window_test import find_window
 from xvfb import start_own_xvfb
 
 PULSING = 201  # the menu's highlighted row changes colour with the moment

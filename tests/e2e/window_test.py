@@ -7,15 +7,14 @@ ways and at more moments).
 Usage: window_test.py BIN_DIR TOOLS_DIR WORK_DIR
 """
 import os
-import struct
 import subprocess
 import sys
 import time
-import zlib
 
 from Xlib import X, display
 
 from close_window import close_window
+from png import read_png_indexed
 from xvfb import Children, start_own_xvfb
 
 SCALE = 2  # the window is 640x480: 320x200 pixels shown at 4:3
@@ -41,43 +40,6 @@ def window_pixel(disp, window_id, x, y):
     raw = window.get_image(x, y, 1, 1, X.ZPixmap, 0xFFFFFFFF).data
     blue, green, red = raw[0], raw[1], raw[2]
     return (red, green, blue)
-
-
-def read_png_indexed(path):
-    """Just enough of a PNG reader for the game's 8-bit indexed screenshots."""
-    data = open(path, "rb").read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    pos, idat, palette = 8, b"", []
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height = struct.unpack(">II", body[:8])
-        elif kind == b"PLTE":
-            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    rows, previous, stride = [], bytearray(width), width + 1
-    for y in range(height):
-        kind, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
-        for x in range(width):
-            left = line[x - 1] if x else 0
-            up, up_left = previous[x], (previous[x - 1] if x else 0)
-            if kind == 1:
-                line[x] = (line[x] + left) & 255
-            elif kind == 2:
-                line[x] = (line[x] + up) & 255
-            elif kind == 3:
-                line[x] = (line[x] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - up_left
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
-                line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else up_left)) & 255
-        rows.append(bytes(line))
-        previous = line
-    return width, height, rows, palette
 
 
 def check_picture(env, bin_dir, work_dir, disp, window_id):
