@@ -29,7 +29,6 @@ constexpr std::int32_t kPauseSeconds = 2;
 // Each row of the wipe first sounds a silence of 0.4 ticks (about 22 ms), which holds the game
 // until the silence before has nearly played: that paces the wipe. The rows run one past the
 // screen; the line service clips the last one.
-constexpr long kSilence = 0;  // the frequency of a silent tone
 constexpr int kWipeFirstRow = 0;
 constexpr int kWipeLastRow = 200;
 constexpr float kWipeLineEnd = 320;
@@ -45,7 +44,7 @@ std::span<const char* const> fanfareOf(float level) {
 
 void wipeScreen(Machine& pc) {
     for (int row = kWipeFirstRow; row <= kWipeLastRow; ++row) {
-        pc.speaker.playTone(kSilence, kWipeRowTicks);
+        pc.speaker.playTone(kSilentFrequency, kWipeRowTicks);
         pc.display.drawLine(0, row, kWipeLineEnd, row, kWipeColour);
     }
 }

@@ -35,7 +35,6 @@ constexpr float kFallEndY = 155;
 constexpr float kFallStepX = -1.3f;
 constexpr float kFallToneTop = 500;  // Hz; minus santaY
 constexpr float kSceneToneTicks = 0.1f;
-constexpr long kSilence = 0;  // the frequency of a silent tone
 
 // Where it lands: a small black disc on the ground.
 constexpr float kMarkX = 117;
@@ -68,7 +67,7 @@ void dropPresent(Machine& pc, GameState& game) {
     for (game.santaY = kFallStartY; game.santaY <= kFallEndY; game.santaY = game.santaY + 1) {
         drawSpriteXor(pc.display, game.santaX, game.santaY, game.presentSprite);
         const long frequency =
-            soundIsOn(game) ? roundHalfEven(kFallToneTop - game.santaY) : kSilence;
+            soundIsOn(game) ? roundHalfEven(kFallToneTop - game.santaY) : kSilentFrequency;
         pc.speaker.playTone(frequency, kSceneToneTicks);
         drawSpriteXor(pc.display, game.santaX, game.santaY, game.presentSprite);
         game.santaX = game.santaX + kFallStepX;

@@ -41,8 +41,10 @@ void Speaker::playTone(long frequency, float duration) {
     }
     const long counts = std::min(roundHalfEven(kCountsPerTick * duration), kMaxCounts);
     if (counts == 0) return;
-    if (frequency != 0 && frequency < kMinFrequency) throw RuntimeError(kIllegalFunctionCall);
-    const std::uint16_t divisor = frequency == 0 ? kSilentDivisor : toneDivisor(frequency);
+    if (frequency != kSilentFrequency && frequency < kMinFrequency)
+        throw RuntimeError(kIllegalFunctionCall);
+    const std::uint16_t divisor =
+        frequency == kSilentFrequency ? kSilentDivisor : toneDivisor(frequency);
 
     if (!state_.background) waitUntilNearlyDone();
     enqueueWaitingForRoom(SoundEntry{true, periodsFor(counts), divisor});

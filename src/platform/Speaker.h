@@ -15,13 +15,16 @@ class SoundPlayer;
 // nearly finished (the speaker is one voice: the game can only get one note ahead); a
 // background sound is queued and the game runs on. The waits go through the backend, so they
 // pass in real time in the window and in virtual time headless.
+// The frequency that sounds nothing for the tone's length.
+inline constexpr long kSilentFrequency = 0;
+
 class Speaker {
 public:
     Speaker(Backend& backend, SoundPlayer& player);
 
-    // One tone: `frequency` in Hz (0 for a silence, 37..32767 for a tone) and `duration` in
-    // clock ticks of 1/18.2 s; a duration of 0 stops whatever plays and empties the queue.
-    // Throws RuntimeError on arguments the runtime refused.
+    // One tone: `frequency` in Hz (kSilentFrequency for a silence, 37..32767 for a tone) and
+    // `duration` in clock ticks of 1/18.2 s; a duration of 0 stops whatever plays and empties the
+    // queue. Throws RuntimeError on arguments the runtime refused.
     void playTone(long frequency, float duration);
 
     // A music string: interprets it, queues its notes (waiting for room when the queue is
