@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -143,6 +144,30 @@ TEST(ClockText, CutsDownToHundredthsAndReadsBackAsTheSameClock) {
         EXPECT_EQ(clockOfScript(c.seconds), parseScript(line).clockStart) << c.text;
         EXPECT_LE(clockOfScript(c.seconds), c.seconds);
         EXPECT_GT(clockOfScript(c.seconds), c.seconds - 0.01);
+    }
+}
+
+// The window runs on the clock it read back from its own `clock` line, and its recording writes
+// that clock out again: the two lines must be the same, or the replay's clock ticks a hundredth
+// apart from the window's and the games part. Every hundredth of two minutes of the day, among
+// them 00:00:00.29 and 21:53:00.18, whose clocks times 100 fall just below their hundredths.
+TEST(ClockText, WritesAClockReadBackFromALineAsThatLine) {
+    for (const long firstSecond : {0L, 21L * 3600 + 53 * 60}) {
+        int differing = 0;
+        std::string firstDiffering;
+        for (long hundredths = firstSecond * 100; hundredths < (firstSecond + 60) * 100;
+             ++hundredths) {
+            const long seconds = hundredths / 100;
+            char text[32];
+            std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld.%02ld", seconds / 3600,
+                          seconds / 60 % 60, seconds % 60, hundredths % 100);
+            std::istringstream line(std::string("clock ") + text);
+            const double clock = parseScript(line).clockStart;
+            if (clockText(clock) != text || clockOfScript(clock) != clock) {
+                if (differing++ == 0) firstDiffering = text;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "first: " << firstDiffering;
     }
 }
 

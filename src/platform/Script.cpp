@@ -31,6 +31,13 @@ constexpr double kMaxHoldSeconds = 3600.0;
 constexpr double kTimeTolerance = 1e-9;
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
+// The time of day a `clock` line of so many hundredths since midnight sets: its whole seconds
+// plus its hundredths, added up the way the reader adds them.
+double clockOfHundredths(long hundredths) {
+    return static_cast<double>(hundredths / 100) +
+           static_cast<double>(hundredths % 100) / kHundredthsPerSecond;
+}
+
 struct Token {
     std::string text;
     bool quoted = false;
@@ -176,8 +183,9 @@ private:
         if (*hours > kMaxHour) bad("hours go from 0 to 23");
         if (*minutes > kMaxMinute) bad("minutes go from 0 to 59");
         if (*seconds > kMaxSecond) bad("seconds go from 0 to 59");
-        return *hours * kSecondsPerHour + *minutes * kSecondsPerMinute + *seconds +
-               *hundredths / kHundredthsPerSecond;
+        const long wholeSeconds =
+            *hours * kSecondsPerHour + *minutes * kSecondsPerMinute + *seconds;
+        return clockOfHundredths(wholeSeconds * 100 + *hundredths);
     }
 
     // A key name as it would be pressed; the lock state is applied after sorting.
@@ -357,8 +365,12 @@ Script loadScript(const std::string& path) {
 }
 
 std::string clockText(double secondsSinceMidnight) {
-    const auto hundredths =
-        static_cast<long>(std::floor(secondsSinceMidnight * kHundredthsPerSecond));
+    // The last hundredth whose clock is not after the given time. Multiplied by 100, a clock as
+    // a line sets it can land just below its hundredth (21:53:00.18 gives 7878017.999...), and
+    // the clock read back from a line must be written as that same line again.
+    auto hundredths = static_cast<long>(std::floor(secondsSinceMidnight * kHundredthsPerSecond));
+    while (hundredths > 0 && clockOfHundredths(hundredths) > secondsSinceMidnight) --hundredths;
+    while (clockOfHundredths(hundredths + 1) <= secondsSinceMidnight) ++hundredths;
     const long seconds = hundredths / 100;
     char text[32];
     std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld.%02ld", seconds / kSecondsPerHour % 24,
