@@ -13,7 +13,7 @@ SEED ?= 1
 SOURCES = $(shell find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
 .PHONY: run test deps build build-asan format-check words-check format bench web package \
-	fuzz fuzz-build fuzz-ci soak tsan replay-test
+	fuzz fuzz-build fuzz-ci soak tsan
 
 run: build
 	$(BUILD)/bin/zyzy
@@ -30,14 +30,9 @@ build-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 test: build build-asan format-check words-check
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE replay
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE replay
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz-ci
-
-# A game recorded in the real window and replayed headless (tests/CMakeLists.txt says why it
-# runs on its own).
-replay-test: build
-	ctest --test-dir $(BUILD) -L replay --output-on-failure
 
 # The readers of outside input under libFuzzer, in a clang build of their own (fuzz/run.sh).
 fuzz-build: deps

@@ -168,11 +168,10 @@ def check_recorded_game(env, bin_dir, work_dir, disp):
     picture = replay(bin_dir, recording, work_dir, replayed, "game-end", replay_log)
     assert differences(picture, last_picture) == 0, \
         f"{differences(picture, last_picture)} pixels of the last screen differ"
-    # The notes, in order: periods, divisor and whether they count. Their start times are left
-    # out: on a busy machine the window's sound starts a few beats off the replay's (the game
-    # itself, its screens and its table, stays the same).
-    window_sounds = [line.split(",", 1)[1] for line in open(window_log).read().splitlines()]
-    replay_sounds = [line.split(",", 1)[1] for line in open(replay_log).read().splitlines()]
+    # Every note with its start, to the player's beat: the game's time in the window is the
+    # replay's, whatever the machine's load.
+    window_sounds = open(window_log).read().splitlines()
+    replay_sounds = open(replay_log).read().splitlines()
     assert len(window_sounds) > 50, f"only {len(window_sounds)} sounds in the window's log"
     assert window_sounds == replay_sounds, "the replay's notes differ from the window's"
     scores = open(os.path.join(played, "zyzy.zy"), "rb").read()
