@@ -61,7 +61,6 @@ bool SoundPlayer::tryEnqueue(const SoundEntry& entry) {
 void SoundPlayer::start() {
     lastStart_ = writeIndex_.load(std::memory_order_relaxed);
     startAt_.store(lastStart_, std::memory_order_release);
-    if (startListener_) startListener_();
 }
 
 void SoundPlayer::stopAndFlush() {
@@ -122,14 +121,6 @@ void SoundPlayer::setVolume(float volume) {
 
 void SoundPlayer::setEntryLog(std::function<void(double, const SoundEntry&)> log) {
     entryLog_ = std::move(log);
-}
-
-void SoundPlayer::setStartListener(std::function<void()> listener) {
-    startListener_ = std::move(listener);
-}
-
-bool SoundPlayer::busy() const {
-    return runningLocal_ || startAt_.load(std::memory_order_acquire) > startSeen_;
 }
 
 void SoundPlayer::render(float* out, std::size_t frames) {

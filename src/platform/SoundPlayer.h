@@ -41,13 +41,14 @@ struct SoundEntry {
     bool operator==(const SoundEntry&) const = default;
 };
 
-// The queue and the player, shared by two threads:
+// The queue and the player, shared by two sides that may run on two threads:
 //
 //  - the game thread (the single producer) queues entries, starts the player, flushes it and
 //    reads the counts: tryEnqueue, start, stopAndFlush, countedWaiting, periodsLeft, idle, full,
 //    nearlyDone, setVolume;
-//  - the output thread (the single consumer, the audio callback or the headless clock) calls
-//    render, which steps the player on its beat and synthesises the samples.
+//  - the output side (the single consumer: the game's own time in the window and headless, the
+//    browser's audio callback on the web page) calls render, which steps the player on its beat
+//    and synthesises the samples.
 //
 // They meet only in a lock-free ring with atomic indices and a few atomic counters, so the
 // output side never waits for the game. The game's requests to start and to flush are atomic
@@ -103,14 +104,6 @@ public:
 
     // Beats stepped so far; safe from any thread.
     std::uint64_t beats() const { return beats_.load(std::memory_order_acquire); }
-    // True while the player runs or a start of the game's waits to be honoured: a render that
-    // moves on only on the beats that matter can rest otherwise.
-    bool busy() const;
-    // Samples to render before the next beat has been stepped.
-    std::uint64_t framesToNextBeat() const { return nextBeatFrame_ - frame_ + 1; }
-    // Called on the game thread by every start(), so that an output side resting while the
-    // player is idle can begin at once. Set it before the game starts.
-    void setStartListener(std::function<void()> listener);
     int sampleRate() const { return sampleRate_; }
 
     // The sample on which beat `beat` falls: floor(beat * sampleRate * 2048 / 1193180), in
@@ -176,7 +169,6 @@ private:
     double phaseStep_ = 0.0;  // cycles per sample
     std::vector<double> harmonicWeights_;  // 4 / (pi * k) for k = 1, 3, 5, ...
     std::function<void(double, const SoundEntry&)> entryLog_;
-    std::function<void()> startListener_;
 };
 
 }  // namespace zyzy
