@@ -83,6 +83,29 @@ void openDisplay() {
 
 SdlBackend::SdlBackend(WindowOptions options, WindowRun run)
     : options_(options), run_(std::move(run)) {
+    // A recording's `clock` line holds hundredths: the game starts on one, so that a replay
+    // reads the very same clock. The files come first: one that cannot be written stops the
+    // program before a window flashes up.
+    timeOfDayAtStart_ = run_.replay ? run_.replay->clockStart : clockOfScript(localTimeOfDay());
+    if (!run_.recordPath.empty()) {
+        recording_ = std::make_unique<Recording>(run_.recordPath, timeOfDayAtStart_);
+    }
+    if (!run_.soundLogPath.empty()) soundLog_ = std::make_unique<SoundLog>(run_.soundLogPath);
+    openWindow();
+    capture_ = std::make_unique<SdlCapture>(window_, kWindowTitle, audio_);
+    scaler_.emplace(renderer_, options_.scaling);
+    redrawEvent_ = SDL_RegisterEvents(1);
+    SDL_StartTextInput();
+    origin_ = std::chrono::steady_clock::now();
+    // A signal ends the run as a close request does, from whatever the game is waiting for.
+    stopSignals_.listen([this] {
+        requestQuit();
+        wakeEventLoop();
+    });
+}
+
+// The destructor does not run for a constructor that throws: what was opened is let go here.
+void SdlBackend::openWindow() {
     openDisplay();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     int scale = options_.scale > 0 ? options_.scale : largestScaleThatFits();
@@ -90,27 +113,17 @@ SdlBackend::SdlBackend(WindowOptions options, WindowRun run)
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kAspectWidth * scale, kAspectHeight * scale, flags);
-    if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) throw std::runtime_error(std::string("cannot draw: ") + SDL_GetError());
-    capture_ = std::make_unique<SdlCapture>(window_, kWindowTitle, audio_);
-    scaler_.emplace(renderer_, options_.scaling);
-    redrawEvent_ = SDL_RegisterEvents(1);
-    SDL_StartTextInput();
-    origin_ = std::chrono::steady_clock::now();
-    // A recording's `clock` line holds hundredths: the game starts on one, so that a replay
-    // reads the very same clock.
-    timeOfDayAtStart_ = run_.replay ? run_.replay->clockStart : clockOfScript(localTimeOfDay());
-    if (!run_.recordPath.empty()) {
-        recording_ = std::make_unique<Recording>(run_.recordPath, timeOfDayAtStart_);
+    if (window_) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (renderer_) return;
     }
-    if (!run_.soundLogPath.empty()) soundLog_ = std::make_unique<SoundLog>(run_.soundLogPath);
-    // A signal ends the run as a close request does, from whatever the game is waiting for.
-    stopSignals_.listen([this] {
-        requestQuit();
-        wakeEventLoop();
-    });
+    const std::string why =
+        std::string(window_ ? "cannot draw: " : "cannot open a window: ") + SDL_GetError();
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw std::runtime_error(why);
 }
 
 SdlBackend::~SdlBackend() {

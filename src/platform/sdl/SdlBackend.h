@@ -77,6 +77,7 @@ private:
     void deliverNext() override;
     double wallTime();  // the wall clock in the game's seconds, after any stall is taken out
 
+    void openWindow();  // the display, the window and its renderer, or none of them
     void publish();
     void handleEvent(const SDL_Event& event);
     void toggleFullscreen();
