@@ -35,7 +35,7 @@ def main():
     env = dict(os.environ, DISPLAY=name, SDL_AUDIODRIVER="dummy")
     game = subprocess.Popen([os.path.join(build, "bin", "zyzy"), "--scale", "2"], env=env)
     try:
-        window = find_window(env, "ZY ZY ZY")
+        window = find_window(env, "ZY ZY ZY", game)
 
         def send(*keys):
             subprocess.run(["xdotool", "key", "--window", str(window), "--delay", "150", *keys],

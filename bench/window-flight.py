@@ -126,7 +126,7 @@ def main():
     game = None
     try:
         game = subprocess.Popen([game_path, "--scale", str(SCALE)], env=env)
-        window_id = find_window(env, "ZY ZY ZY")
+        window_id = find_window(env, "ZY ZY ZY", game)
         disp = display.Display(name)
 
         def send(*keys):

@@ -112,7 +112,7 @@ def main():
                             env=env)
     window = None
     try:
-        window = find_window(env, "ZY ZY ZY")
+        window = find_window(env, "ZY ZY ZY", game)
         monkey = Monkey(env, window, seed)
         print(f"== the window under random keys for {seconds:.0f} s, seed {seed}, under Xvfb")
         started = time.monotonic()

@@ -81,7 +81,7 @@ def loudest_sample(path):
 
 def check_game(bin_dir, env, pictures, scratch):
     game = subprocess.Popen([os.path.join(bin_dir, "zyzy"), "--scale", "2"], env=env)
-    window_id = find_window(env, TITLE)
+    window_id = find_window(env, TITLE, game)
 
     def send(*names):
         subprocess.run(["xdotool", "key", "--window", str(window_id), "--delay", "300", *names],
@@ -124,7 +124,7 @@ def check_key_is_the_windows(tools_dir, env):
     keys = subprocess.Popen([os.path.join(tools_dir, "zyzy-keys")], env=env,
                             stdout=subprocess.PIPE, text=True)
     assert keys.stdout.readline().strip() == "ready"
-    window_id = find_window(env, TITLE)
+    window_id = find_window(env, TITLE, keys)
     time.sleep(0.5)
     subprocess.run(["xdotool", "key", "--window", str(window_id), "--delay", "50", "F12", "a"],
                    env=env, check=True)

@@ -25,7 +25,7 @@ def main():
     env = dict(os.environ, DISPLAY=name, SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0")
     try:
         game = children.start([os.path.join(bin_dir, "zyzy"), "--scale", str(SCALE)], env=env)
-        window_id = find_window(env, "ZY ZY ZY")
+        window_id = find_window(env, "ZY ZY ZY", game)
 
         def send(*names):
             subprocess.run(["xdotool", "key", "--window", str(window_id), "--delay", "150",

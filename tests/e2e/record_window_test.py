@@ -133,7 +133,7 @@ def check_recorded_game(env, bin_dir, work_dir, disp):
     window_log = os.path.join(work_dir, "window-sounds.csv")
     game = subprocess.Popen([os.path.join(bin_dir, "zyzy"), "--scale", str(SCALE), "--dir", played,
                              "--record", recording, "--sound-log", window_log], env=env)
-    window_id = find_window(env, "ZY ZY ZY")
+    window_id = find_window(env, "ZY ZY ZY", game)
 
     def send(*names, delay=150):
         subprocess.run(["xdotool", "key", "--window", str(window_id), "--delay", str(delay),
@@ -187,7 +187,7 @@ def check_killed_recording(env, bin_dir, work_dir, disp):
     recording = os.path.join(work_dir, "killed.script")
     game = subprocess.Popen([os.path.join(bin_dir, "zyzy"), "--scale", str(SCALE), "--dir", folder,
                              "--record", recording], env=env)
-    window_id = find_window(env, "ZY ZY ZY")
+    window_id = find_window(env, "ZY ZY ZY", game)
     time.sleep(1)
     for key in ("Escape", "Down", "Return"):  # the instructions page
         subprocess.run(["xdotool", "key", "--window", str(window_id), key], env=env, check=True)
@@ -209,7 +209,7 @@ def check_watched_replay(env, bin_dir, work_dir, disp, recording, expected):
     folder = game_folder(bin_dir, os.path.join(work_dir, "watched"))
     game = subprocess.Popen([os.path.join(bin_dir, "zyzy"), "--scale", str(SCALE), "--dir", folder,
                              "--script", recording], env=env)
-    window_id = find_window(env, "ZY ZY ZY")
+    window_id = find_window(env, "ZY ZY ZY", game)
     wait_for_picture(disp, window_id, expected, timeout=20)
     close_window(window_id, env)
     assert game.wait(timeout=20) == 0, "the watched replay did not end cleanly"

@@ -208,7 +208,7 @@ def run_case(case, bin_dir, work_dir, env, source):
     game = subprocess.Popen([os.path.join(bin_dir, "zyzy"), "--scale", str(scale),
                              "--scaling", scaling], env=case_env)
     try:
-        window_id = find_window(env, "ZY ZY ZY")
+        window_id = find_window(env, "ZY ZY ZY", game)
         time.sleep(0.5)
         subprocess.run(["xdotool", "key", "--window", str(window_id), "Escape"], env=env,
                        check=True)

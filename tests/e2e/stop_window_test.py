@@ -75,7 +75,7 @@ def main():
                     program = children.start(command, env=env, stdout=subprocess.DEVNULL,
                                              stderr=error_file)
                 try:
-                    window_id = find_window(env, "ZY ZY ZY", program=program)
+                    window_id = find_window(env, "ZY ZY ZY", program)
                 except AssertionError as error:
                     raise AssertionError(f"{label}: {error}; it said: {open(errors).read()!r}")
                 time.sleep(delay)

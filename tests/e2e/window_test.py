@@ -20,15 +20,19 @@ from xvfb import Children, start_own_xvfb
 SCALE = 2  # the window is 640x480: 320x200 pixels shown at 4:3
 
 
-def find_window(env, title, timeout=15.0, program=None):
-    """The id of the window named `title`; gives up early if `program` ends before it shows."""
+def find_window(env, title, program, timeout=15.0):
+    """The id of the window named `title` that `program` opened; gives up early if `program`
+    ends before it shows. Only the program's own window will do: a window of a program that
+    has just ended can still be listed for a moment on a busy X server, and keys sent to it
+    would fail when it goes."""
     deadline = time.time() + timeout
     while time.time() < deadline:
-        if program is not None and program.poll() is not None:
+        if program.poll() is not None:
             raise AssertionError(f"the program ended with status {program.returncode} before "
                                  f"its window {title!r} appeared")
-        found = subprocess.run(["xdotool", "search", "--name", title], env=env,
-                               capture_output=True, text=True).stdout.split()
+        found = subprocess.run(["xdotool", "search", "--all", "--pid", str(program.pid),
+                                "--name", title], env=env, capture_output=True,
+                               text=True).stdout.split()
         if found:
             return int(found[0])
         time.sleep(0.1)
@@ -65,7 +69,7 @@ def check_keys(children, env, tools_dir):
     keys = children.start([os.path.join(tools_dir, "zyzy-keys")], env=env,
                           stdout=subprocess.PIPE, text=True)
     assert keys.stdout.readline().strip() == "ready"
-    window_id = find_window(env, "ZY ZY ZY")
+    window_id = find_window(env, "ZY ZY ZY", keys)
     time.sleep(0.5)
 
     def send(*names):
@@ -99,7 +103,7 @@ def main():
     env = dict(os.environ, DISPLAY=name, SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0")
     try:
         game = children.start([os.path.join(bin_dir, "zyzy"), "--scale", str(SCALE)], env=env)
-        window_id = find_window(env, "ZY ZY ZY")
+        window_id = find_window(env, "ZY ZY ZY", game)
         time.sleep(0.5)
         subprocess.run(["xdotool", "key", "--window", str(window_id), "Escape"], env=env,
                        check=True)
