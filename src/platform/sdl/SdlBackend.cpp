@@ -83,20 +83,19 @@ void openDisplay() {
 
 SdlBackend::SdlBackend(WindowOptions options, WindowRun run)
     : options_(options), run_(std::move(run)) {
-    // A recording's `clock` line holds hundredths: the game starts on one, so that a replay
-    // reads the very same clock. The files come first: one that cannot be written stops the
-    // program before a window flashes up.
-    timeOfDayAtStart_ = run_.replay ? run_.replay->clockStart : clockOfScript(localTimeOfDay());
-    if (!run_.recordPath.empty()) {
-        recording_ = std::make_unique<Recording>(run_.recordPath, timeOfDayAtStart_);
-    }
-    if (!run_.soundLogPath.empty()) soundLog_ = std::make_unique<SoundLog>(run_.soundLogPath);
     openWindow();
     capture_ = std::make_unique<SdlCapture>(window_, kWindowTitle, audio_);
     scaler_.emplace(renderer_, options_.scaling);
     redrawEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
     origin_ = std::chrono::steady_clock::now();
+    // A recording's `clock` line holds hundredths: the game starts on one, so that a replay
+    // reads the very same clock.
+    timeOfDayAtStart_ = run_.replay ? run_.replay->clockStart : clockOfScript(localTimeOfDay());
+    if (!run_.recordPath.empty()) {
+        recording_ = std::make_unique<Recording>(run_.recordPath, timeOfDayAtStart_);
+    }
+    if (!run_.soundLogPath.empty()) soundLog_ = std::make_unique<SoundLog>(run_.soundLogPath);
     // A signal ends the run as a close request does, from whatever the game is waiting for.
     stopSignals_.listen([this] {
         requestQuit();
