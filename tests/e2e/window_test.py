@@ -22,9 +22,8 @@ SCALE = 2  # the window is 640x480: 320x200 pixels shown at 4:3
 
 def find_window(env, title, program, timeout=15.0):
     """The id of the window named `title` that `program` opened; gives up early if `program`
-    ends before it shows. Only the program's own window will do: a window of a program that
-    has just ended can still be listed for a moment on a busy X server, and keys sent to it
-    would fail when it goes."""
+    ends before it shows. Only the program's own window will do: another program's window of
+    the same name may still be open on the same server."""
     deadline = time.time() + timeout
     while time.time() < deadline:
         if program.poll() is not None:

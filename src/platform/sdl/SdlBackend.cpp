@@ -110,8 +110,15 @@ void SdlBackend::openWindow() {
     int scale = options_.scale > 0 ? options_.scale : largestScaleThatFits();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kAspectWidth * scale, kAspectHeight * scale, flags);
+    // SDL's usual renderer draws with GL, and for a window made without GL it closes the window
+    // and opens it again: a flash on the desktop, and a window gone from under whoever found it
+    // first. Where GL cannot be had, the window is made without it.
+    auto create = [&](Uint32 withFlags) {
+        return SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                kAspectWidth * scale, kAspectHeight * scale, withFlags);
+    };
+    window_ = create(flags | SDL_WINDOW_OPENGL);
+    if (!window_) window_ = create(flags);
     if (window_) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
