@@ -15,6 +15,7 @@ import tempfile
 import time
 import wave
 
+from headless import run_headless
 from window_test import find_window
 from xvfb import start_own_xvfb
 
@@ -28,11 +29,8 @@ MOST_SHOTS = 10
 
 def headless_shot(bin_dir, env, scratch):
     """The PNG bytes of the instructions page from a headless run of the same steps."""
-    script = os.path.join(scratch, "instructions.script")
-    with open(script, "w") as f:
-        f.write(HEADLESS_STEPS)
-    subprocess.run([os.path.join(bin_dir, "zyzy"), "--headless", "--script", script,
-                    "--shots", scratch], env=env, check=True)
+    run_headless(bin_dir, os.path.join(scratch, "instructions.script"), HEADLESS_STEPS, scratch,
+                 env=env)
     with open(os.path.join(scratch, "instructions.png"), "rb") as shot:
         return shot.read()
 

@@ -17,6 +17,7 @@ import time
 from Xlib import X, display
 
 from close_window import close_window
+from headless import run_headless
 from png import read_png_indexed
 from window_test import find_window
 from xvfb import start_own_xvfb
@@ -102,25 +103,17 @@ def replay(bin_dir, recording, work_dir, folder, shot, sound_log=None):
         last = [line for line in lines if line.startswith("at ")][-1]
         end_time = str(float(last.split()[1]) + 0.5)
         body = lines
-    script = os.path.join(work_dir, shot + "-replay.script")
-    with open(script, "w") as f:
-        f.write("\n".join(body + [f"at {end_time} shot {shot}", f"at {end_time} end"]) + "\n")
-    command = [os.path.join(bin_dir, "zyzy"), "--headless", "--script", script, "--dir", folder,
-               "--shots", work_dir]
-    if sound_log:
-        command += ["--sound-log", sound_log]
-    subprocess.run(command, check=True)
+    run_headless(bin_dir, os.path.join(work_dir, shot + "-replay.script"),
+                 "\n".join(body + [f"at {end_time} shot {shot}", f"at {end_time} end"]) + "\n",
+                 work_dir, game_dir=folder, sound_log=sound_log)
     return png_picture(os.path.join(work_dir, shot + ".png"))
 
 
 def reference_shot(bin_dir, work_dir, name, lines):
     """A screen of the game drawn headless by a small script, for the window to be waited on."""
     folder = game_folder(bin_dir, os.path.join(work_dir, "reference-" + name))
-    script = os.path.join(work_dir, name + ".script")
-    with open(script, "w") as f:
-        f.write("\n".join(lines) + "\n")
-    subprocess.run([os.path.join(bin_dir, "zyzy"), "--headless", "--script", script, "--dir",
-                    folder, "--shots", work_dir], check=True)
+    run_headless(bin_dir, os.path.join(work_dir, name + ".script"), "\n".join(lines) + "\n",
+                 work_dir, game_dir=folder)
     return png_picture(os.path.join(work_dir, name + ".png"))
 
 

@@ -18,6 +18,7 @@ import zlib
 from Xlib import X, display
 
 from close_window import close_window
+from headless import run_headless
 from png import read_png_indexed
 from window_test import find_window
 from xvfb import start_own_xvfb
@@ -43,11 +44,8 @@ PIXEL_PICTURE = {"pixel-scale4": (160, 80, 960, 800)}
 
 def source_picture(bin_dir, work_dir, env):
     """The menu as the game draws it: brightness (R+G+B) of each pixel, and its palette index."""
-    script = os.path.join(work_dir, "menu.script")
-    with open(script, "w") as f:
-        f.write("at 0.5 key Esc\nat 30 shot menu\nat 30.1 end\n")
-    subprocess.run([os.path.join(bin_dir, "zyzy"), "--headless", "--script", script,
-                    "--shots", work_dir], check=True, env=env)
+    run_headless(bin_dir, os.path.join(work_dir, "menu.script"),
+                 "at 0.5 key Esc\nat 30 shot menu\nat 30.1 end\n", work_dir, env=env)
     width, height, rows, palette = read_png_indexed(os.path.join(work_dir, "menu.png"))
     colours = [[palette[i] for i in row] for row in rows]
     pulsing = {y for y in range(height) if PULSING in rows[y]}

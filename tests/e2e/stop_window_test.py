@@ -95,7 +95,7 @@ def main():
         server.wait()
     for failure in failures:
         print(f"FAILED {failure}")
-    print(f"1 passed, 0 failed" if not failures else "0 passed, 1 failed")
+    print("1 passed, 0 failed" if not failures else "0 passed, 1 failed")
     sys.exit(1 if failures else 0)
 
 

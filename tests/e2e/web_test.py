@@ -11,10 +11,10 @@ Usage: web_test.py WEB_DIR BIN_DIR WORK_DIR
 """
 import os
 import shutil
-import subprocess
 import sys
 
 from browser import Chromium, serve_folder
+from headless import run_headless
 from png import read_png, read_png_file
 
 # A viewport of the canvas's 4:3 shape: 640x480 shows at 2x, 320x200 at 4x by 4.8x.
@@ -91,13 +91,8 @@ WRITE_GAME_TABLE = """(bytes) => {
 def headless_shots(bin_dir, work_dir, script_text, names, game_dir=None):
     shots = os.path.join(work_dir, "headless")
     os.makedirs(shots, exist_ok=True)
-    script = os.path.join(work_dir, "web.script")
-    with open(script, "w") as file:
-        file.write(script_text)
-    command = [os.path.join(bin_dir, "zyzy"), "--headless", "--script", script, "--shots", shots]
-    if game_dir:
-        command += ["--dir", game_dir]
-    subprocess.run(command, check=True)
+    run_headless(bin_dir, os.path.join(work_dir, "web.script"), script_text, shots,
+                 game_dir=game_dir)
     return {name: read_png_file(os.path.join(shots, name + ".png")) for name in names}
 
 

@@ -14,6 +14,7 @@ import time
 from Xlib import X, display
 
 from close_window import close_window
+from headless import run_headless
 from png import read_png_indexed
 from xvfb import Children, start_own_xvfb
 
@@ -46,11 +47,8 @@ def window_pixel(disp, window_id, x, y):
 
 
 def check_picture(env, bin_dir, work_dir, disp, window_id):
-    script = os.path.join(work_dir, "still.script")
-    with open(script, "w") as f:
-        f.write("at 0.5 key Esc\nat 30 shot still\nat 30.1 end\n")
-    subprocess.run([os.path.join(bin_dir, "zyzy"), "--headless", "--script", script,
-                    "--shots", work_dir], check=True, env=env)
+    run_headless(bin_dir, os.path.join(work_dir, "still.script"),
+                 "at 0.5 key Esc\nat 30 shot still\nat 30.1 end\n", work_dir, env=env)
     width, height, rows, palette = read_png_indexed(os.path.join(work_dir, "still.png"))
     # The menu's highlighted row (palette entry 201) pulses: its colour depends on the moment.
     lit = [(x, y) for y in range(height) for x in range(width) if rows[y][x] not in (0, 201)]
