@@ -9,23 +9,19 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/GameTime.h"
 #include "platform/Machine.h"
-#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SoundCardBackend.h"
 
 using namespace zyzy;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kTones = 40;
 constexpr float kTicks[] = {0.4f, 1.0f, 2.2f, 3.7f};  // 13, 33, 72 and 121 periods
@@ -47,35 +43,26 @@ double cardFrames() {
 // The window's way of waiting on a sound: the game's time renders the player and is held back
 // to the wall clock, the card plays the stream a little behind. The game's waits are seen on
 // the wall clock.
-class CardBackend : public Backend, private GameTime::Source {
+class CardBackend : public SoundCardBackend {
 public:
-    explicit CardBackend(int bufferFrames) : audio_(bufferFrames) {}
-    int sampleRate() const { return audio_.sampleRate(); }
-    void connect(Display&, Keyboard&, SoundPlayer& player) override {
+    explicit CardBackend(int bufferFrames)
+        : SoundCardBackend(bufferFrames, kFallbackPollSeconds, kVolume) {}
+    void connect(Display& display, Keyboard& keyboard, SoundPlayer& player) override {
         player_ = &player;
-        time_.connect(player, [this](const float* samples, std::size_t count) {
-            audio_.push(samples, count);
-        });
-        audio_.start(player, kVolume);
+        SoundCardBackend::connect(display, keyboard, player);
     }
-    void disconnect() override { audio_.stop(); }
-    double now() override { return time_.now(); }
-    double timeOfDayAtStart() override { return 0.0; }
     void waitUntil(double deadline, const std::function<bool()>& done = {}) override {
         ++waits_;
         if (!done) {
-            time_.waitUntil(deadline, {});
+            SoundCardBackend::waitUntil(deadline, {});
             look();
             return;
         }
-        time_.waitUntil(deadline, [&] {
+        SoundCardBackend::waitUntil(deadline, [&] {
             look();
             return done();
         });
     }
-    void chargePoll() override { time_.chargePoll(); }
-    // Seconds on the wall clock since the start.
-    double wall() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
     // Whenever the game saw the beat move on while it waited.
     struct Sighting {
         double beat = 0;
@@ -87,16 +74,6 @@ public:
     std::vector<std::pair<double, double>> cardGrew;
 
 private:
-    double nextArrival() override { return kForever; }
-    void deliverNext() override {}
-    double reachable(double time) override {
-        for (double wallNow = wall(); wallNow < time; wallNow = wall()) {
-            time_.renderSoundTo(wallNow);
-            std::this_thread::sleep_for(
-                std::chrono::duration<double>(std::min(time - wallNow, kFallbackPollSeconds)));
-        }
-        return time;
-    }
     void look() {
         const std::uint64_t beats = player_->beats();
         if (beats != lastBeats_) beatSeen.push_back({static_cast<double>(beats), wall(), waits_});
@@ -107,13 +84,10 @@ private:
         }
     }
 
-    GameTime time_{*this};
-    SdlAudio audio_;
     SoundPlayer* player_ = nullptr;
     std::uint64_t lastBeats_ = 0;
     double lastWritten_ = 0;
     std::uint64_t waits_ = 0;
-    Clock::time_point start_ = Clock::now();
 };
 
 struct Line {

@@ -2,10 +2,8 @@
 // or, with --headless, in virtual time into a sound log and a WAV file. How a tune is checked
 // by ear and by numbers.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/GameTime.h"
@@ -14,6 +12,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SoundCardBackend.h"
 
 using namespace zyzy;
 
@@ -35,44 +34,6 @@ end.
   --sound-log FILE  CSV of every sound the speaker starts: start_s,periods,divisor,counted
   --wav FILE        the speaker's output, mono 16-bit PCM at 48 kHz
 )";
-
-// Real time and the sound card, with no window: the game's time, held back to the wall clock,
-// renders the speaker for the card.
-class AudioOnlyBackend : public Backend, private GameTime::Source {
-public:
-    void connect(Display&, Keyboard&, SoundPlayer& player) override {
-        time_.connect(player, [this](const float* samples, std::size_t count) {
-            audio_.push(samples, count);
-        });
-        audio_.start(player, kVolume);
-    }
-    void disconnect() override { audio_.stop(); }
-    double now() override { return time_.now(); }
-    double timeOfDayAtStart() override { return 0.0; }
-    void waitUntil(double deadline, const std::function<bool()>& done = {}) override {
-        time_.waitUntil(deadline, done);
-    }
-    void chargePoll() override { time_.chargePoll(); }
-
-private:
-    double nextArrival() override { return kForever; }
-    void deliverNext() override {}
-    double reachable(double time) override {
-        for (double wall = wallTime(); wall < time; wall = wallTime()) {
-            time_.renderSoundTo(wall);
-            std::this_thread::sleep_for(
-                std::chrono::duration<double>(std::min(time - wall, kWaitStepSeconds)));
-        }
-        return time;
-    }
-    double wallTime() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    }
-
-    GameTime time_{*this};
-    SdlAudio audio_;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
 
 struct Item {
     bool tone = false;
@@ -155,7 +116,7 @@ int main(int argc, char** argv) {
             playAll(pc, items);
             backend.finish();
         } else {
-            AudioOnlyBackend backend;
+            SoundCardBackend backend(SdlAudio::kDefaultBufferFrames, kWaitStepSeconds, kVolume);
             Machine pc(backend, GameTime::kSampleRate);
             playAll(pc, items);
         }
