@@ -145,7 +145,6 @@ SdlBackend::~SdlBackend() {
 void SdlBackend::connect(Display& display, Keyboard& keyboard, SoundPlayer& player) {
     display_ = &display;
     keyboard_ = &keyboard;
-    player_ = &player;
     if (soundLog_) soundLog_->attach(player);
     time_.connect(player,
                   [this](const float* samples, std::size_t count) { audio_.push(samples, count); });
@@ -156,7 +155,6 @@ void SdlBackend::disconnect() {
     audio_.stop();
     display_ = nullptr;
     keyboard_ = nullptr;
-    player_ = nullptr;
 }
 
 void SdlBackend::chargePoll() {

@@ -79,7 +79,6 @@ private:
 
     void openWindow();  // the display, the window and its renderer, or none of them
     void publish();
-    void handleEvent(const SDL_Event& event);
     void toggleFullscreen();
     void present();
     void requestQuit();
@@ -113,7 +112,6 @@ private:
 
     Display* display_ = nullptr;
     Keyboard* keyboard_ = nullptr;
-    SoundPlayer* player_ = nullptr;
 
     // Game thread -> main thread: the last published frame.
     std::mutex frameMutex_;
