@@ -10,8 +10,8 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/MusicString.h"
-#include "platform/SoundPlayer.h"
+#include "sound/MusicString.h"
+#include "sound/SoundPlayer.h"
 
 using namespace zyzy;
 

@@ -9,13 +9,13 @@
 #include <sstream>
 #include <string>
 
-#include "app/GameState.h"
-#include "app/StartUp.h"
-#include "game/FlightLoop.h"
-#include "platform/Machine.h"
-#include "platform/Picture.h"
-#include "platform/RuntimeError.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "common/GameState.h"
+#include "levels/FlightLoop.h"
+#include "machine/Machine.h"
+#include "menus/StartUp.h"
+#include "pc/Picture.h"
+#include "pc/RuntimeError.h"
 
 using namespace zyzy;
 

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/GameTime.h"
-#include "platform/Machine.h"
-#include "platform/sdl/SoundCardBackend.h"
+#include "backends/window/SoundCardBackend.h"
+#include "machine/Machine.h"
+#include "replay/GameTime.h"
 
 using namespace zyzy;
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "FuzzInput.h"
+#include "pc/Picture.h"
 #include "picture/PictureConvert.h"
-#include "platform/Picture.h"
 
 using namespace zyzy;
 

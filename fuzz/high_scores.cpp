@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "FuzzInput.h"
-#include "platform/RuntimeError.h"
+#include "pc/RuntimeError.h"
 #include "scores/HighScoreFile.h"
 
 using namespace zyzy;

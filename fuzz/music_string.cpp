@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "FuzzInput.h"
-#include "platform/MusicString.h"
-#include "platform/RuntimeError.h"
+#include "pc/RuntimeError.h"
+#include "sound/MusicString.h"
 
 using namespace zyzy;
 

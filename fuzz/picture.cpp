@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "FuzzInput.h"
-#include "platform/Display.h"
-#include "platform/Picture.h"
-#include "platform/RuntimeError.h"
+#include "pc/Display.h"
+#include "pc/Picture.h"
+#include "pc/RuntimeError.h"
 
 using namespace zyzy;
 

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "FuzzInput.h"
-#include "platform/Script.h"
+#include "replay/Script.h"
 
 using namespace zyzy;
 

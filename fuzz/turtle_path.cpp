@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "FuzzInput.h"
-#include "platform/Display.h"
-#include "platform/RuntimeError.h"
+#include "pc/Display.h"
+#include "pc/RuntimeError.h"
 
 using namespace zyzy;
 

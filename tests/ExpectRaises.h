@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/RuntimeError.h"
+#include "pc/RuntimeError.h"
 
 namespace zyzy {
 

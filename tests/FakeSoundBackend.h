@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/Backend.h"
-#include "platform/SoundPlayer.h"
+#include "pc/Backend.h"
+#include "sound/SoundPlayer.h"
 
 namespace zyzy::test {
 

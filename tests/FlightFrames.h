@@ -2,9 +2,9 @@
 #pragma once
 
 #include "ScriptLine.h"
-#include "app/GameState.h"
-#include "app/PaceDelay.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "common/GameState.h"
+#include "common/PaceDelay.h"
 
 namespace zyzy {
 

@@ -15,7 +15,7 @@
 
 #include "ScoresFolder.h"
 #include "ScreenText.h"
-#include "platform/headless/PngFile.h"
+#include "media/PngFile.h"
 
 namespace zyzy {
 

@@ -4,8 +4,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/Machine.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "machine/Machine.h"
 
 namespace zyzy {
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "HeadlessPc.h"
-#include "app/GameState.h"
-#include "platform/MusicString.h"
-#include "platform/Picture.h"
-#include "platform/headless/PngFile.h"
+#include "common/GameState.h"
+#include "media/PngFile.h"
+#include "pc/Picture.h"
+#include "sound/MusicString.h"
 
 namespace zyzy {
 

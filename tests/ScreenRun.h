@@ -10,7 +10,7 @@
 
 #include "HeadlessPc.h"
 #include "InGameFolder.h"
-#include "app/GameState.h"
+#include "common/GameState.h"
 
 namespace zyzy {
 

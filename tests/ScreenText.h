@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/Display.h"
+#include "pc/Display.h"
 
 namespace zyzy {
 

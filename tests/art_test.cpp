@@ -18,12 +18,12 @@
 
 #include <png.h>
 
-#include "app/SpriteSheet.h"
-#include "game/ChimneyZones.h"
-#include "platform/Display.h"
-#include "platform/Picture.h"
-#include "platform/Rounding.h"
-#include "platform/headless/PngFile.h"
+#include "common/ChimneyZones.h"
+#include "common/SpriteSheet.h"
+#include "media/PngFile.h"
+#include "pc/Display.h"
+#include "pc/Picture.h"
+#include "pc/Rounding.h"
 
 namespace zyzy {
 namespace {

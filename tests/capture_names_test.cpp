@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "ScoresFolder.h"
-#include "platform/sdl/SdlCapture.h"
+#include "backends/window/SdlCapture.h"
 
 namespace fs = std::filesystem;
 

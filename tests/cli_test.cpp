@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/PngFile.h"
+#include "media/PngFile.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,5 @@
 // The BIOS clock and the tick-counting sleep, on virtual time.
-#include "platform/Clock.h"
+#include "pc/Clock.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Display.h"
-#include "platform/RuntimeError.h"
+#include "pc/Display.h"
+#include "pc/RuntimeError.h"
 
 namespace zyzy {
 namespace {

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/Display.h"
-#include "platform/RuntimeError.h"
+#include "pc/Display.h"
+#include "pc/RuntimeError.h"
 
 namespace zyzy {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/Display.h"
-#include "platform/Font.h"
+#include "pc/Display.h"
+#include "pc/Font.h"
 
 namespace zyzy {
 namespace {

@@ -1,6 +1,6 @@
 // The flight loop on the headless PC over the first level's picture: the HUD and the wind, the
 // sleigh's shuttle, presents dropped into each chimney and missed, the end of the level, Esc.
-#include "game/FlightLoop.h"
+#include "levels/FlightLoop.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,14 +13,14 @@
 #include "FlightFrames.h"
 #include "HeadlessPc.h"
 #include "InGameFolder.h"
-#include "app/PaceDelay.h"
-#include "app/StartUp.h"
-#include "game/ChimneyZones.h"
-#include "game/Present.h"
-#include "game/Sleigh.h"
-#include "platform/Font.h"
-#include "platform/MusicString.h"
-#include "platform/headless/PngFile.h"
+#include "common/ChimneyZones.h"
+#include "common/PaceDelay.h"
+#include "levels/Present.h"
+#include "levels/Sleigh.h"
+#include "media/PngFile.h"
+#include "menus/StartUp.h"
+#include "pc/Font.h"
+#include "sound/MusicString.h"
 
 namespace zyzy {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ScoresFolder.h"
-#include "app/GameFolders.h"
+#include "program/GameFolders.h"
 #include "scores/HighScoreFile.h"
 
 namespace fs = std::filesystem;

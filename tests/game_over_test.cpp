@@ -1,6 +1,6 @@
 // A lost level: the sleigh's swaying fall over the village, what stops it, the bottom edge,
 // "GAME OVER!" with the points booked, and Esc during the fall.
-#include "game/GameOver.h"
+#include "levels/GameOver.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "LevelScreens.h"
-#include "game/Sleigh.h"
-#include "platform/Rounding.h"
+#include "levels/Sleigh.h"
+#include "pc/Rounding.h"
 
 namespace zyzy {
 

@@ -10,8 +10,8 @@
 #include "FlightFrames.h"
 #include "GameFolderRun.h"
 #include "LevelScreens.h"
-#include "game/ChimneyZones.h"
-#include "game/Present.h"
+#include "common/ChimneyZones.h"
+#include "levels/Present.h"
 
 namespace zyzy {
 

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "LevelScreens.h"
-#include "game/FlightLoop.h"
-#include "game/Present.h"
-#include "platform/Machine.h"
-#include "platform/sdl/SdlBackend.h"
+#include "backends/window/SdlBackend.h"
+#include "levels/FlightLoop.h"
+#include "levels/Present.h"
+#include "machine/Machine.h"
 
-#include "platform/sdl/SdlGamepads.h"
-#include "platform/sdl/SdlKeymap.h"
+#include "backends/window/SdlGamepads.h"
+#include "backends/window/SdlKeymap.h"
 
 namespace zyzy {
 

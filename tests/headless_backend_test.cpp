@@ -1,6 +1,6 @@
 // Virtual time: waits jump, polls cost a little, presses arrive when time reaches them, and the
 // script's end and the time limit end the run.
-#include "platform/headless/HeadlessBackend.h"
+#include "backends/headless/HeadlessBackend.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "HeadlessPc.h"
-#include "platform/RuntimeError.h"
+#include "pc/RuntimeError.h"
 
 namespace zyzy {
 

@@ -15,7 +15,7 @@
 
 #include "ExpectRaises.h"
 #include "ScoresFolder.h"
-#include "platform/RuntimeError.h"
+#include "pc/RuntimeError.h"
 
 namespace zyzy {
 

@@ -10,8 +10,8 @@
 #include "HeadlessPc.h"
 #include "ScoresFolder.h"
 #include "ScreenText.h"
-#include "app/HighlightPulse.h"
-#include "platform/RuntimeError.h"
+#include "common/HighlightPulse.h"
+#include "pc/RuntimeError.h"
 
 namespace zyzy {
 

@@ -1,6 +1,6 @@
 // The type-ahead buffer and the key traps: order and bound of the buffer, the start-up's nine
 // break-key combinations swallowed with their handlers run at the next poll, and the threads.
-#include "platform/Keyboard.h"
+#include "pc/Keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Backend.h"
-#include "platform/PcKeys.h"
-#include "platform/RuntimeError.h"
+#include "pc/Backend.h"
+#include "pc/PcKeys.h"
+#include "pc/RuntimeError.h"
 
 namespace zyzy {
 namespace {

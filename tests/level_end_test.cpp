@@ -1,5 +1,5 @@
 // A won level's end: the fanfare of each level, the wipe paced by silences, the booking.
-#include "game/LevelEnd.h"
+#include "levels/LevelEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "LevelScreens.h"
-#include "platform/Clock.h"
+#include "pc/Clock.h"
 
 namespace zyzy {
 

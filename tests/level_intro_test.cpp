@@ -1,6 +1,6 @@
 // The opening of a level: the place and time on the black screen, the ramps, the picture, the
 // Nigerian scene with its tones and landing mark, and the later levels that only clear.
-#include "game/LevelIntro.h"
+#include "levels/LevelIntro.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "LevelScreens.h"
-#include "platform/Clock.h"
-#include "platform/Random.h"
+#include "pc/Clock.h"
+#include "pc/Random.h"
 
 namespace zyzy {
 

@@ -12,11 +12,11 @@
 #include "ScoresFolder.h"
 #include "ScreenText.h"
 #include "TypedKeys.h"
-#include "app/Program.h"
-#include "app/StartUp.h"
-#include "platform/MusicString.h"
-#include "platform/RuntimeError.h"
-#include "platform/headless/PngFile.h"
+#include "media/PngFile.h"
+#include "menus/StartUp.h"
+#include "pc/RuntimeError.h"
+#include "program/Program.h"
+#include "sound/MusicString.h"
 
 namespace zyzy {
 

@@ -1,6 +1,6 @@
 // The main menu: its panel and frame, the pulse, the moves with and without the click, and
 // Enter on each row; then the whole program's way to each screen and back.
-#include "app/MainMenu.h"
+#include "menus/MainMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ScreenRun.h"
-#include "app/HighlightPulse.h"
-#include "app/Program.h"
+#include "common/HighlightPulse.h"
+#include "program/Program.h"
 
 namespace zyzy {
 

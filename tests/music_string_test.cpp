@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/MusicString.h"
-#include "platform/RuntimeError.h"
+#include "pc/RuntimeError.h"
+#include "sound/MusicString.h"
 
 namespace zyzy {
 namespace {

@@ -13,7 +13,7 @@
 #include "ScoresFolder.h"
 #include "ScreenText.h"
 #include "TypedKeys.h"
-#include "platform/RuntimeError.h"
+#include "pc/RuntimeError.h"
 
 namespace zyzy {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Display.h"
+#include "pc/Display.h"
 
 namespace zyzy {
 namespace {

@@ -1,10 +1,10 @@
 // The BIOS key table: what key names and typed characters turn into, scan code, E0 prefix,
 // shift state and the bytes the game polls.
-#include "platform/PcKeys.h"
+#include "pc/PcKeys.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/Keyboard.h"
+#include "pc/Keyboard.h"
 
 namespace zyzy {
 namespace {

@@ -1,6 +1,6 @@
 // Picture files into display memory, sprites cut from the screen and XORed back onto it, and the
 // picture writer of the build tools; fixture files live in a fresh temporary folder.
-#include "platform/Picture.h"
+#include "pc/Picture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/RuntimeError.h"
+#include "pc/RuntimeError.h"
 
 namespace zyzy {
 namespace {

@@ -1,6 +1,6 @@
 // Screenshots must carry the screen's palette indices and DAC colours exactly, and the reader
 // must take any PNG libpng writes while failing cleanly on damaged files.
-#include "platform/headless/PngFile.h"
+#include "media/PngFile.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

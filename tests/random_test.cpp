@@ -1,5 +1,5 @@
 // The runtime's random sequence must be the same on every run, from the very first value.
-#include "platform/Random.h"
+#include "pc/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Recordings: presses taken in at the game's time points replay at the same points, every press
 // of the keyboard has a name that reads back as the same press, and the file written line by
 // line reads back as the presses, their times and the clock, to the last bit.
-#include "platform/Recording.h"
+#include "replay/Recording.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/GameTime.h"
-#include "platform/PcKeys.h"
-#include "platform/Script.h"
+#include "pc/PcKeys.h"
+#include "replay/GameTime.h"
+#include "replay/Script.h"
 
 namespace zyzy {
 namespace {

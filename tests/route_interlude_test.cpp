@@ -1,6 +1,6 @@
 // The world map between levels: which legs of the route each level shows, at once or a dot a
 // tick, where the dots fall, and slow legs that run into the evening and past midnight.
-#include "game/RouteInterlude.h"
+#include "levels/RouteInterlude.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "LevelScreens.h"
-#include "platform/Clock.h"
-#include "platform/Rounding.h"
+#include "pc/Clock.h"
+#include "pc/Rounding.h"
 
 namespace zyzy {
 

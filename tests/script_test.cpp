@@ -1,12 +1,12 @@
 // Headless scripts: what each command turns into, in what order, with which lock state, and
 // which lines are refused with which line number.
-#include "platform/Script.h"
+#include "replay/Script.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "platform/PcKeys.h"
+#include "pc/PcKeys.h"
 
 namespace zyzy {
 namespace {

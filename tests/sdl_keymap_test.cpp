@@ -1,12 +1,12 @@
 // The window's keyboard with hand-made SDL events: scan codes of the cursor block and keypad,
 // characters from the layout's text events, and the fallback when no text event comes.
-#include "platform/sdl/SdlKeymap.h"
+#include "backends/window/SdlKeymap.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "platform/Keyboard.h"
+#include "pc/Keyboard.h"
 
 namespace zyzy {
 namespace {

@@ -1,6 +1,6 @@
 // The window's scaling worked out without a window: where the picture goes for each way, and
 // the line copies that give every row and column of the frame the same share of the window.
-#include "platform/sdl/SdlScaler.h"
+#include "backends/window/SdlScaler.h"
 
 #include <gtest/gtest.h>
 

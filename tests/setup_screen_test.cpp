@@ -1,6 +1,6 @@
 // The setup screen: the sound switch on a cleared panel, the slider's steps and ends, the
 // moves of both states with and without the click, and the ways out.
-#include "app/SetupScreen.h"
+#include "menus/SetupScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ScreenRun.h"
-#include "app/HighlightPulse.h"
-#include "platform/RuntimeError.h"
+#include "common/HighlightPulse.h"
+#include "pc/RuntimeError.h"
 
 namespace zyzy {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Script.h"
+#include "replay/Script.h"
 #include "soak/MonkeyScript.h"
 #include "soak/Shrink.h"
 

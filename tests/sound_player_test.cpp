@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FakeSoundBackend.h"
-#include "platform/SoundPlayer.h"
+#include "sound/SoundPlayer.h"
 
 namespace zyzy {
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "FakeSoundBackend.h"
-#include "platform/RuntimeError.h"
-#include "platform/SoundPlayer.h"
-#include "platform/Speaker.h"
+#include "pc/RuntimeError.h"
+#include "sound/SoundPlayer.h"
+#include "sound/Speaker.h"
 
 namespace zyzy {
 namespace {

@@ -1,5 +1,5 @@
 // Start-up on the headless PC: the defaults, the sprites, the break keys, and pacing.
-#include "app/StartUp.h"
+#include "menus/StartUp.h"
 
 #include <unistd.h>
 
@@ -11,9 +11,9 @@
 
 #include "HeadlessPc.h"
 #include "InGameFolder.h"
-#include "app/PaceDelay.h"
-#include "app/Program.h"
-#include "platform/RuntimeError.h"
+#include "common/PaceDelay.h"
+#include "pc/RuntimeError.h"
+#include "program/Program.h"
 
 namespace zyzy {
 

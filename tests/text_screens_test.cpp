@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ScreenRun.h"
-#include "app/InstructionsScreen.h"
-#include "app/QuitScreen.h"
+#include "menus/InstructionsScreen.h"
+#include "menus/QuitScreen.h"
 
 namespace zyzy {
 

@@ -1,6 +1,6 @@
 // The title sequence on the headless PC: both fades step by step at any time of day, the logo's
 // fills inside their shapes, and Esc in either phase.
-#include "app/TitleSequence.h"
+#include "menus/TitleSequence.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ScreenRun.h"
-#include "app/HighlightPulse.h"
+#include "common/HighlightPulse.h"
 
 namespace zyzy {
 

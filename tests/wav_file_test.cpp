@@ -1,6 +1,6 @@
 // The speaker's WAV file: a canonical mono 16-bit header with the sizes filled in at the end,
 // and samples clamped and rounded to 16 bits.
-#include "platform/headless/WavFile.h"
+#include "media/WavFile.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

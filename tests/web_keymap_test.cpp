@@ -1,6 +1,6 @@
 // The page's keyboard with hand-made browser key events: the physical key gives the scan code,
 // the layout's key name the character, and keys without one follow the BIOS table.
-#include "platform/web/WebKeymap.h"
+#include "backends/page/WebKeymap.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/Rounding.h"
-#include "platform/RuntimeError.h"
+#include "pc/Rounding.h"
+#include "pc/RuntimeError.h"
 
 namespace zyzy {
 

@@ -4,12 +4,12 @@
 
 #include <string_view>
 
-#include "app/HighlightPulse.h"
-#include "app/Keys.h"
-#include "app/MenuRows.h"
-#include "app/PaceDelay.h"
-#include "platform/Machine.h"
-#include "platform/Rounding.h"
+#include "common/HighlightPulse.h"
+#include "common/Keys.h"
+#include "common/MenuRows.h"
+#include "common/PaceDelay.h"
+#include "machine/Machine.h"
+#include "pc/Rounding.h"
 #include "scores/HighScoreFile.h"
 
 namespace zyzy {

@@ -1,7 +1,7 @@
 // The five rows of the high-score table under a pulsing heading.
 #pragma once
 
-#include "app/GameState.h"
+#include "common/GameState.h"
 
 namespace zyzy {
 

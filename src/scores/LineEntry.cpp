@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/Machine.h"
-#include "platform/RuntimeError.h"
+#include "machine/Machine.h"
+#include "pc/RuntimeError.h"
 
 namespace zyzy {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/Machine.h"
+#include "machine/Machine.h"
 #include "scores/HighScoreFile.h"
 #include "scores/LineEntry.h"
 

@@ -1,7 +1,7 @@
 // After a game over: a total that beats row 5 enters the table under the typed name.
 #pragma once
 
-#include "app/GameState.h"
+#include "common/GameState.h"
 
 namespace zyzy {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Display.h"
+#include "pc/Display.h"
 
 namespace zyzy::art {
 

@@ -13,8 +13,8 @@
 
 #include "ArtBook.h"
 #include "Painters.h"
-#include "platform/Display.h"
-#include "platform/Picture.h"
+#include "pc/Display.h"
+#include "pc/Picture.h"
 
 namespace fs = std::filesystem;
 

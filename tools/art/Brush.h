@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/Display.h"
+#include "pc/Display.h"
 
 namespace zyzy::art {
 

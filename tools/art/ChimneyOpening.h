@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/SpriteSheet.h"
-#include "game/ChimneyZones.h"
+#include "common/ChimneyZones.h"
+#include "common/SpriteSheet.h"
 
 namespace zyzy::art {
 

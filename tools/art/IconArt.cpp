@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/SpriteSheet.h"
-#include "platform/Picture.h"
-#include "platform/headless/PngFile.h"
+#include "common/SpriteSheet.h"
+#include "media/PngFile.h"
+#include "pc/Picture.h"
 
 namespace zyzy::art {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ArtBook.h"
-#include "platform/Display.h"
+#include "pc/Display.h"
 
 namespace zyzy::art {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/SpriteSheet.h"
+#include "common/SpriteSheet.h"
 
 namespace zyzy::art {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ArtBook.h"
-#include "platform/Display.h"
+#include "pc/Display.h"
 
 namespace zyzy::art {
 

@@ -3,11 +3,11 @@
 // under a real window system, by hand or from the end-to-end tests.
 #include <cstdio>
 
-#include "app/Keys.h"
-#include "app/StartUp.h"
-#include "platform/Machine.h"
-#include "platform/RuntimeError.h"
-#include "platform/sdl/SdlBackend.h"
+#include "backends/window/SdlBackend.h"
+#include "common/Keys.h"
+#include "machine/Machine.h"
+#include "menus/StartUp.h"
+#include "pc/RuntimeError.h"
 
 using namespace zyzy;
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "game/LevelRamps.h"
-#include "platform/Display.h"
-#include "platform/Picture.h"
-#include "platform/headless/PngFile.h"
+#include "common/LevelRamps.h"
+#include "media/PngFile.h"
+#include "pc/Display.h"
+#include "pc/Picture.h"
 
 namespace zyzy {
 

@@ -11,7 +11,7 @@
 #include <random>
 #include <string_view>
 
-#include "platform/PcKeys.h"
+#include "pc/PcKeys.h"
 
 namespace zyzy {
 

@@ -18,11 +18,11 @@
 #include <optional>
 #include <sstream>
 
-#include "app/GameState.h"
-#include "app/Program.h"
-#include "platform/Machine.h"
-#include "platform/RuntimeError.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "common/GameState.h"
+#include "machine/Machine.h"
+#include "pc/RuntimeError.h"
+#include "program/Program.h"
 #include "scores/HighScoreFile.h"
 #include "soak/MonkeyScript.h"
 

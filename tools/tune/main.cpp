@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/GameTime.h"
-#include "platform/Machine.h"
-#include "platform/RuntimeError.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/SdlBackend.h"
-#include "platform/sdl/SoundCardBackend.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "backends/window/SdlAudio.h"
+#include "backends/window/SdlBackend.h"
+#include "backends/window/SoundCardBackend.h"
+#include "machine/Machine.h"
+#include "pc/RuntimeError.h"
+#include "replay/GameTime.h"
 
 using namespace zyzy;
 

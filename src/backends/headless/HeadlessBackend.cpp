@@ -1,0 +1,70 @@
+// Virtual time: the game's time as both backends keep it (GameTime), here as fast as the machine
+// allows, with scripted presses arriving when it reaches them.
+#include "backends/headless/HeadlessBackend.h"
+
+#include "media/PngFile.h"
+#include "pc/Display.h"
+#include "pc/Keyboard.h"
+#include "pc/RuntimeError.h"
+#include "sound/SoundPlayer.h"
+
+namespace zyzy {
+
+HeadlessBackend::HeadlessBackend(Script script, HeadlessOptions options)
+    : script_(std::move(script)), options_(std::move(options)), time_(*this, options_.maxTime) {
+    if (!options_.wavPath.empty()) {
+        wav_ = std::make_unique<WavWriter>(options_.wavPath, kSampleRate);
+    }
+    if (!options_.soundLogPath.empty()) {
+        soundLog_ = std::make_unique<SoundLog>(options_.soundLogPath);
+    }
+}
+
+HeadlessBackend::~HeadlessBackend() = default;
+
+void HeadlessBackend::connect(Display& display, Keyboard& keyboard, SoundPlayer& player) {
+    display_ = &display;
+    keyboard_ = &keyboard;
+    if (soundLog_) soundLog_->attach(player);
+    GameTime::SoundSink sink;
+    if (wav_)
+        sink = [this](const float* samples, std::size_t count) { wav_->append(samples, count); };
+    time_.connect(player, std::move(sink));
+}
+
+void HeadlessBackend::waitUntil(double deadline, const std::function<bool()>& done) {
+    time_.waitUntil(deadline, done);
+    keyboard_->runPendingTraps();  // a trap's handler runs before the game's next step
+}
+
+double HeadlessBackend::nextArrival() {
+    return nextEvent_ < script_.events.size() ? script_.events[nextEvent_].time : kForever;
+}
+
+void HeadlessBackend::deliverNext() {
+    const ScriptEvent& event = script_.events[nextEvent_++];
+    switch (event.kind) {
+        case ScriptEvent::Kind::key:
+            keyboard_->arrive(event.press);
+            break;
+        case ScriptEvent::Kind::shot:
+            writeShot(event.shotName);
+            break;
+        case ScriptEvent::Kind::end:
+            throw ProgramExit{0};
+    }
+}
+
+void HeadlessBackend::writeShot(const std::string& name) {
+    const std::string folder = options_.shotsDir.empty() ? "." : options_.shotsDir;
+    const std::string path = folder + "/" + name + ".png";
+    const Display& display = *display_;
+    writeScreenPng(path, display.mode(), display.pixels(), display.palette());
+}
+
+void HeadlessBackend::finish() {
+    if (wav_) wav_->close();
+    if (soundLog_) soundLog_->close();
+}
+
+}  // namespace zyzy

@@ -1,0 +1,66 @@
+// The speaker on the sound card. The game's time renders the speaker, so that every wait on a
+// sound ends at the same moment as in a replay; the samples go into a ring that SDL's audio
+// callback plays a little behind, at the card's own pace.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+#include "replay/GameTime.h"
+
+namespace zyzy {
+
+class SoundPlayer;
+class WavWriter;
+
+class SdlAudio {
+public:
+    static constexpr int kDefaultBufferFrames = 256;
+
+    // Opens the device at the game's rate, paused, asking for a buffer of `bufferFrames`;
+    // prints one line when there is none.
+    explicit SdlAudio(int bufferFrames = kDefaultBufferFrames);
+    ~SdlAudio();
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    // The rate of the samples the card is given: the game's time renders them at its own.
+    int sampleRate() const { return GameTime::kSampleRate; }
+    // Sets `player`'s volume (0..100) and starts the card.
+    void start(SoundPlayer& player, int volume);
+    // Lets the card play what is waiting (a tune's last notes), then stops it.
+    void stop();
+    // The game thread's samples, in order; dropped without a card or when the card fell behind.
+    void push(const float* samples, std::size_t count);
+    // Hands every sample the card gets (or, without a card, would get) to `recorder` as well,
+    // until called with nullptr; once this returns, the earlier recorder is no longer used.
+    void record(WavWriter* recorder);
+    // Whether the recorder failed to take samples (a full disk); the recording then stopped.
+    bool recordingFailed() const { return recordingFailed_; }
+
+private:
+    static void callback(void* self, Uint8* stream, int length);
+    void play(float* out, std::size_t frames);
+
+    // About 0.34 s at 48 kHz: far more than the card is ever behind the game.
+    static constexpr std::size_t kRingFrames = 16384;
+
+    SDL_AudioDeviceID device_ = 0;
+    // Single producer (the game thread), single consumer (the callback); indices never wrap.
+    std::array<float, kRingFrames> ring_{};
+    std::atomic<std::uint64_t> written_{0};
+    std::atomic<std::uint64_t> read_{0};
+    std::atomic<bool> draining_{false};  // the end: play what is left without waiting for more
+    bool primed_ = false;  // callback only: enough is buffered to play on without a gap
+
+    std::mutex recorderMutex_;  // between the game thread's samples and a new recorder
+    WavWriter* recorder_ = nullptr;
+    std::atomic<bool> recordingFailed_{false};
+};
+
+}  // namespace zyzy

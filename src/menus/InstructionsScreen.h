@@ -1,0 +1,10 @@
+// The instructions page, in the 640x480 mode, until Enter.
+#pragma once
+
+#include "common/GameState.h"
+
+namespace zyzy {
+
+Screen instructionsScreen(Machine& pc, GameState& game);
+
+}  // namespace zyzy

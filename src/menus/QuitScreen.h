@@ -1,0 +1,10 @@
+// The thanks and credits that end the program.
+#pragma once
+
+#include "common/GameState.h"
+
+namespace zyzy {
+
+Screen quitScreen(Machine& pc, GameState& game);
+
+}  // namespace zyzy

@@ -1,0 +1,36 @@
+// zyzy in the browser: the page's canvas, keys and sound stand in for the old PC's screen,
+// keyboard and speaker; the game's files come packed with the page, and the high-score table is
+// kept in the browser's storage between visits.
+#include <cstdio>
+#include <exception>
+
+#include "backends/page/WebBackend.h"
+#include "backends/page/WebStorage.h"
+#include "machine/Machine.h"
+#include "program/Program.h"
+#include "scores/HighScoreFile.h"
+
+using namespace zyzy;
+
+namespace {
+// Where the page's packed files land in the browser's memory.
+constexpr const char* kGameFolder = "/zyzy";
+constexpr int kExitCannotStart = 2;
+}  // namespace
+
+int main() {
+    try {
+        WebStorage storage(kGameFolder, {kHighScoreFile});
+        WebBackend backend(storage);
+        int status = 0;
+        {
+            Machine pc(backend, backend.sampleRate());
+            status = runProgram(pc);
+            backend.finish(status);
+        }
+        return status;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zyzy: %s\n", error.what());
+        return kExitCannotStart;
+    }
+}

@@ -1,0 +1,54 @@
+// Each line is flushed as it is written: a program that crashes or is killed leaves a recording
+// that replays up to its last press.
+#include "replay/Recording.h"
+
+#include <stdexcept>
+
+#include "pc/PcKeys.h"
+#include "replay/Script.h"
+
+namespace zyzy {
+
+Recording::Recording(const std::string& path, double timeOfDayAtStart) {
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) throw std::runtime_error(path + ": cannot write");
+    writeLine("# zyzy recording: zyzy --headless --script FILE replays it");
+    writeLine("clock " + clockText(timeOfDayAtStart));
+}
+
+Recording::~Recording() {
+    if (file_) std::fclose(file_);
+}
+
+void Recording::writeLine(const std::string& line) {
+    if (!file_) return;
+    std::fputs(line.c_str(), file_);
+    std::fputc('\n', file_);
+    std::fflush(file_);
+}
+
+void Recording::lock(double time, const char* name, bool& recorded, bool now) {
+    if (recorded == now) return;
+    recorded = now;
+    writeLine("at " + timeText(time) + " lock " + name + (now ? " on" : " off"));
+}
+
+void Recording::press(double time, const KeyPress& press) {
+    const auto name = keyNameOf(press);
+    if (!name) {
+        // The window's keymap only makes presses of the PC's keys, which all have names.
+        writeLine("# at " + timeText(time) + ": a press without a name was left out");
+        return;
+    }
+    lock(time, "CapsLock", capsLock_, press.capsLock);
+    lock(time, "NumLock", numLock_, press.numLock);
+    writeLine("at " + timeText(time) + " key " + *name);
+}
+
+void Recording::end(double time) {
+    writeLine("at " + timeText(time) + " end");
+    std::fclose(file_);
+    file_ = nullptr;
+}
+
+}  // namespace zyzy

@@ -1,0 +1,65 @@
+// The script of a scripted run: the time of day the run starts at, and the key presses,
+// screenshots and end of the run, each at a virtual second.
+#pragma once
+
+#include <istream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "pc/KeyPress.h"
+
+namespace zyzy {
+
+// `type` sends its characters this far apart.
+inline constexpr double kTypeIntervalSeconds = 0.05;
+// A held key auto-repeats as the PC keyboard's typematic default: the first repeat half a
+// second after the press, then 30 a second.
+inline constexpr double kRepeatDelaySeconds = 0.5;
+inline constexpr double kRepeatsPerSecond = 30.0;
+// Longest shot name; a name is a plain file name inside the shots folder.
+inline constexpr std::size_t kMaxShotNameLength = 64;
+inline constexpr double kNoonSeconds = 12 * 3600.0;
+
+struct ScriptEvent {
+    enum class Kind { key, shot, end };
+    Kind kind = Kind::key;
+    double time = 0.0;     // virtual seconds from the start of the run
+    KeyPress press;        // for key: with the lock state in force at `time`
+    std::string shotName;  // for shot: the picture goes to SHOTS/shotName.png
+    int line = 0;          // the script line it came from
+};
+
+struct Script {
+    double clockStart = kNoonSeconds;  // seconds since midnight at virtual time 0
+    std::vector<ScriptEvent> events;   // in time order; equal times keep the script's order
+};
+
+// what() is "line N: what is wrong"; line 0 is a script that cannot be read at all.
+struct ScriptError : std::runtime_error {
+    ScriptError(int lineNumber, const std::string& message);
+    int line = 0;
+};
+
+// One command a line:
+//   clock HH:MM:SS[.hh]        time of day at virtual time 0 (default 12:00:00.00)
+//   at T key NAME              one press, NAME as "Esc", "Down", "Ctrl+C", "Shift+a", "F1"
+//   at T type "TEXT"           one press per character, kTypeIntervalSeconds apart, each the
+//                              press that types it (with Caps Lock on, 'A' is the bare a key)
+//   at T lock CapsLock|NumLock on|off
+//   at T hold NAME SECONDS     the press, then the keyboard's auto-repeat until T + SECONDS
+//   at T shot NAME             a screenshot
+//   at T end                   stop the run with exit status 0
+// '#' starts a comment; inside a TEXT, \" and \\ stand for " and \.
+Script parseScript(std::istream& in);
+Script loadScript(const std::string& path);
+
+// A time of day as a `clock` line writes it, "HH:MM:SS.hh", cut down to its hundredths.
+std::string clockText(double secondsSinceMidnight);
+// The time of day such a line sets: `secondsSinceMidnight` cut down to its hundredths, to
+// the last bit as a script that names it reads it back.
+double clockOfScript(double secondsSinceMidnight);
+// A time for an `at` line, which a script reads back as exactly `seconds`.
+std::string timeText(double seconds);
+
+}  // namespace zyzy
