@@ -6,6 +6,7 @@
 
 #include "common/GameState.h"
 #include "pc/Display.h"
+#include "pc/ScanCodes.h"
 
 namespace zyzy {
 
@@ -13,10 +14,10 @@ inline constexpr PaletteColour kWhite = paletteColour(63, 63, 63);
 
 // An arrow key comes as a zero byte and its scan code; the screens look at the last character
 // alone, so the capital letters of the same codes move the highlight as well.
-inline constexpr char kUpCode = 'H';
-inline constexpr char kDownCode = 'P';
-inline constexpr char kLeftCode = 'K';
-inline constexpr char kRightCode = 'M';
+inline constexpr char kUpCode = static_cast<char>(kKeyArrowUp.scanCode);        // 'H'
+inline constexpr char kDownCode = static_cast<char>(kKeyArrowDown.scanCode);    // 'P'
+inline constexpr char kLeftCode = static_cast<char>(kKeyArrowLeft.scanCode);    // 'K'
+inline constexpr char kRightCode = static_cast<char>(kKeyArrowRight.scanCode);  // 'M'
 
 // The inside of the panel, where the rows stand; its bevel lies around it.
 inline constexpr float kPanelLeft = 105;

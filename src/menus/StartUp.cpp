@@ -24,7 +24,7 @@ constexpr int kCtrl = kShiftFlagCtrl;
 constexpr int kNumLock = kShiftFlagNumLock;
 constexpr int kCapsLock = kShiftFlagCapsLock;
 constexpr int kExtended = kShiftFlagExtended;
-constexpr int kBreak = kScanScrollLock;
+constexpr int kBreak = kKeyScrollLock.scanCode;
 
 constexpr std::array<BreakKeyTrap, 9> kBreakKeyTraps{{
     {15, kExtended | kCapsLock | kNumLock | kCtrl, kBreak},
@@ -33,9 +33,9 @@ constexpr std::array<BreakKeyTrap, 9> kBreakKeyTraps{{
     {18, kExtended | kCapsLock | kCtrl, kBreak},
     {19, kCtrl, kBreak},
     {22, kCapsLock | kCtrl, kBreak},
-    {23, kNumLock | kCtrl, kScanC},
-    {24, kCapsLock | kCtrl, kScanC},
-    {25, kCapsLock | kNumLock | kCtrl, kScanC},
+    {23, kNumLock | kCtrl, kKeyC.scanCode},
+    {24, kCapsLock | kCtrl, kKeyC.scanCode},
+    {25, kCapsLock | kNumLock | kCtrl, kKeyC.scanCode},
 }};
 
 constexpr float kStartLevel = 1;

@@ -22,145 +22,144 @@ constexpr char kCaseOffset = 'a' - 'A';
 
 // A letter: upper case with Shift or Caps Lock, Ctrl gives its control character, Alt gives
 // 0 and the key's own scan code.
-constexpr PcKey letter(std::string_view name, std::uint8_t scanCode) {
+constexpr PcKey letter(std::string_view name, PhysicalKey physical) {
     const char c = name.front();
     return {name,
-            scanCode,
-            false,
+            physical.scanCode,
+            physical.extended,
             PcKeyKind::letter,
             ch(c),
             ch(static_cast<char>(c - kCaseOffset)),
             ch(static_cast<char>(c - 'a' + kControlA)),
-            ext(scanCode)};
+            ext(physical.scanCode)};
 }
 
-constexpr PcKey key(std::string_view name, std::uint8_t scanCode, BiosCode plain, BiosCode shifted,
+constexpr PcKey key(std::string_view name, PhysicalKey physical, BiosCode plain, BiosCode shifted,
                     BiosCode ctrl, BiosCode alt) {
-    return {name, scanCode, false, PcKeyKind::other, plain, shifted, ctrl, alt};
+    return {name, physical.scanCode, physical.extended, PcKeyKind::other, plain, shifted, ctrl,
+            alt};
 }
 
-// A key of the cursor block or another key that only the 101-key keyboard has (E0 prefix).
-constexpr PcKey e0Key(std::string_view name, std::uint8_t scanCode, BiosCode plain,
-                      BiosCode shifted, BiosCode ctrl, BiosCode alt) {
-    return {name, scanCode, true, PcKeyKind::other, plain, shifted, ctrl, alt};
-}
-
-// A cursor key of the cursor block: the same bytes with or without Shift, and the same as its
-// twin on the keypad.
-constexpr PcKey cursorKey(std::string_view name, std::uint8_t scanCode, std::uint8_t ctrl,
+// A cursor key of the cursor block: the same bytes with or without Shift (0 and its scan code),
+// and the same as its twin on the keypad.
+constexpr PcKey cursorKey(std::string_view name, PhysicalKey physical, std::uint8_t ctrl,
                           std::uint8_t alt) {
-    return e0Key(name, scanCode, ext(scanCode), ext(scanCode), ext(ctrl), ext(alt));
+    const BiosCode cursor = ext(physical.scanCode);
+    return key(name, physical, cursor, cursor, ext(ctrl), ext(alt));
 }
 
 // A keypad key: `cursor` with Num Lock off, `digit` with it on, Shift swapping the two. Alt and
 // a digit start the Alt+number entry of a character, which gives nothing at the press itself.
-constexpr PcKey keypadKey(std::string_view name, std::uint8_t scanCode, BiosCode cursor,
+constexpr PcKey keypadKey(std::string_view name, PhysicalKey physical, BiosCode cursor,
                           BiosCode digit, BiosCode ctrl, BiosCode alt = kNone) {
-    return {name, scanCode, false, PcKeyKind::keypad, cursor, digit, ctrl, alt};
+    return {name, physical.scanCode, physical.extended, PcKeyKind::keypad, cursor, digit, ctrl,
+            alt};
 }
 
-constexpr PcKey functionKey(std::string_view name, std::uint8_t scanCode, std::uint8_t plain,
+constexpr PcKey functionKey(std::string_view name, PhysicalKey physical, std::uint8_t plain,
                             std::uint8_t shifted, std::uint8_t ctrl, std::uint8_t alt) {
-    return key(name, scanCode, ext(plain), ext(shifted), ext(ctrl), ext(alt));
+    return key(name, physical, ext(plain), ext(shifted), ext(ctrl), ext(alt));
 }
 
 constexpr auto kPcKeys = std::to_array<PcKey>({
-    key("Esc", 0x01, ch('\x1b'), ch('\x1b'), ch('\x1b'), ext(0x01)),
-    key("1", 0x02, ch('1'), ch('!'), kNone, ext(120)),
-    key("2", 0x03, ch('2'), ch('@'), ext(3), ext(121)),  // Ctrl+2 is the NUL character
-    key("3", 0x04, ch('3'), ch('#'), kNone, ext(122)),
-    key("4", 0x05, ch('4'), ch('$'), kNone, ext(123)),
-    key("5", 0x06, ch('5'), ch('%'), kNone, ext(124)),
-    key("6", 0x07, ch('6'), ch('^'), ch('\x1e'), ext(125)),
-    key("7", 0x08, ch('7'), ch('&'), kNone, ext(126)),
-    key("8", 0x09, ch('8'), ch('*'), kNone, ext(127)),
-    key("9", 0x0A, ch('9'), ch('('), kNone, ext(128)),
-    key("0", 0x0B, ch('0'), ch(')'), kNone, ext(129)),
-    key("-", 0x0C, ch('-'), ch('_'), ch('\x1f'), ext(130)),
-    key("=", 0x0D, ch('='), ch('+'), kNone, ext(131)),
-    key("Backspace", 0x0E, ch('\b'), ch('\b'), ch('\x7f'), ext(0x0E)),
-    key("Tab", 0x0F, ch('\t'), ext(0x0F), ext(148), ext(165)),
-    letter("q", 0x10),
-    letter("w", 0x11),
-    letter("e", 0x12),
-    letter("r", 0x13),
-    letter("t", 0x14),
-    letter("y", 0x15),
-    letter("u", 0x16),
-    letter("i", 0x17),
-    letter("o", 0x18),
-    letter("p", 0x19),
-    key("[", 0x1A, ch('['), ch('{'), ch('\x1b'), ext(0x1A)),
-    key("]", 0x1B, ch(']'), ch('}'), ch('\x1d'), ext(0x1B)),
-    key("Enter", 0x1C, ch('\r'), ch('\r'), ch('\n'), ext(0x1C)),
-    letter("a", 0x1E),
-    letter("s", 0x1F),
-    letter("d", 0x20),
-    letter("f", 0x21),
-    letter("g", 0x22),
-    letter("h", 0x23),
-    letter("j", 0x24),
-    letter("k", 0x25),
-    letter("l", 0x26),
-    key(";", 0x27, ch(';'), ch(':'), kNone, ext(0x27)),
-    key("'", 0x28, ch('\''), ch('"'), kNone, ext(0x28)),
-    key("`", 0x29, ch('`'), ch('~'), kNone, ext(0x29)),
-    key("\\", 0x2B, ch('\\'), ch('|'), ch('\x1c'), ext(0x2B)),
-    letter("z", 0x2C),
-    letter("x", 0x2D),
-    letter("c", 0x2E),
-    letter("v", 0x2F),
-    letter("b", 0x30),
-    letter("n", 0x31),
-    letter("m", 0x32),
-    key(",", 0x33, ch(','), ch('<'), kNone, ext(0x33)),
-    key(".", 0x34, ch('.'), ch('>'), kNone, ext(0x34)),
-    key("/", 0x35, ch('/'), ch('?'), kNone, ext(0x35)),
-    key("Space", 0x39, ch(' '), ch(' '), ch(' '), ch(' ')),
-    functionKey("F1", 0x3B, 59, 84, 94, 104),
-    functionKey("F2", 0x3C, 60, 85, 95, 105),
-    functionKey("F3", 0x3D, 61, 86, 96, 106),
-    functionKey("F4", 0x3E, 62, 87, 97, 107),
-    functionKey("F5", 0x3F, 63, 88, 98, 108),
-    functionKey("F6", 0x40, 64, 89, 99, 109),
-    functionKey("F7", 0x41, 65, 90, 100, 110),
-    functionKey("F8", 0x42, 66, 91, 101, 111),
-    functionKey("F9", 0x43, 67, 92, 102, 112),
-    functionKey("F10", 0x44, 68, 93, 103, 113),
-    functionKey("F11", 0x57, 133, 135, 137, 139),
-    functionKey("F12", 0x58, 134, 136, 138, 140),
+    key("Esc", kKeyEscape, ch('\x1b'), ch('\x1b'), ch('\x1b'), ext(0x01)),
+    key("1", kKeyDigit1, ch('1'), ch('!'), kNone, ext(120)),
+    key("2", kKeyDigit2, ch('2'), ch('@'), ext(3), ext(121)),  // Ctrl+2 is the NUL character
+    key("3", kKeyDigit3, ch('3'), ch('#'), kNone, ext(122)),
+    key("4", kKeyDigit4, ch('4'), ch('$'), kNone, ext(123)),
+    key("5", kKeyDigit5, ch('5'), ch('%'), kNone, ext(124)),
+    key("6", kKeyDigit6, ch('6'), ch('^'), ch('\x1e'), ext(125)),
+    key("7", kKeyDigit7, ch('7'), ch('&'), kNone, ext(126)),
+    key("8", kKeyDigit8, ch('8'), ch('*'), kNone, ext(127)),
+    key("9", kKeyDigit9, ch('9'), ch('('), kNone, ext(128)),
+    key("0", kKeyDigit0, ch('0'), ch(')'), kNone, ext(129)),
+    key("-", kKeyMinus, ch('-'), ch('_'), ch('\x1f'), ext(130)),
+    key("=", kKeyEqual, ch('='), ch('+'), kNone, ext(131)),
+    key("Backspace", kKeyBackspace, ch('\b'), ch('\b'), ch('\x7f'), ext(0x0E)),
+    key("Tab", kKeyTab, ch('\t'), ext(0x0F), ext(148), ext(165)),
+    letter("q", kKeyQ),
+    letter("w", kKeyW),
+    letter("e", kKeyE),
+    letter("r", kKeyR),
+    letter("t", kKeyT),
+    letter("y", kKeyY),
+    letter("u", kKeyU),
+    letter("i", kKeyI),
+    letter("o", kKeyO),
+    letter("p", kKeyP),
+    key("[", kKeyBracketLeft, ch('['), ch('{'), ch('\x1b'), ext(0x1A)),
+    key("]", kKeyBracketRight, ch(']'), ch('}'), ch('\x1d'), ext(0x1B)),
+    key("Enter", kKeyEnter, ch('\r'), ch('\r'), ch('\n'), ext(0x1C)),
+    letter("a", kKeyA),
+    letter("s", kKeyS),
+    letter("d", kKeyD),
+    letter("f", kKeyF),
+    letter("g", kKeyG),
+    letter("h", kKeyH),
+    letter("j", kKeyJ),
+    letter("k", kKeyK),
+    letter("l", kKeyL),
+    key(";", kKeySemicolon, ch(';'), ch(':'), kNone, ext(0x27)),
+    key("'", kKeyQuote, ch('\''), ch('"'), kNone, ext(0x28)),
+    key("`", kKeyBackquote, ch('`'), ch('~'), kNone, ext(0x29)),
+    key("\\", kKeyBackslash, ch('\\'), ch('|'), ch('\x1c'), ext(0x2B)),
+    letter("z", kKeyZ),
+    letter("x", kKeyX),
+    letter("c", kKeyC),
+    letter("v", kKeyV),
+    letter("b", kKeyB),
+    letter("n", kKeyN),
+    letter("m", kKeyM),
+    key(",", kKeyComma, ch(','), ch('<'), kNone, ext(0x33)),
+    key(".", kKeyPeriod, ch('.'), ch('>'), kNone, ext(0x34)),
+    key("/", kKeySlash, ch('/'), ch('?'), kNone, ext(0x35)),
+    key("Space", kKeySpace, ch(' '), ch(' '), ch(' '), ch(' ')),
+    functionKey("F1", kKeyF1, 59, 84, 94, 104),
+    functionKey("F2", kKeyF2, 60, 85, 95, 105),
+    functionKey("F3", kKeyF3, 61, 86, 96, 106),
+    functionKey("F4", kKeyF4, 62, 87, 97, 107),
+    functionKey("F5", kKeyF5, 63, 88, 98, 108),
+    functionKey("F6", kKeyF6, 64, 89, 99, 109),
+    functionKey("F7", kKeyF7, 65, 90, 100, 110),
+    functionKey("F8", kKeyF8, 66, 91, 101, 111),
+    functionKey("F9", kKeyF9, 67, 92, 102, 112),
+    functionKey("F10", kKeyF10, 68, 93, 103, 113),
+    functionKey("F11", kKeyF11, 133, 135, 137, 139),
+    functionKey("F12", kKeyF12, 134, 136, 138, 140),
     // Pause halts the PC inside the BIOS and Scroll Lock only toggles its light: neither puts
     // anything into the buffer, and neither does Break.
-    key("Pause", kScanPause, kNone, kNone, kNone, kNone),
-    key("ScrollLock", kScanScrollLock, kNone, kNone, kNone, kNone),
+    key("Pause", kKeyPause, kNone, kNone, kNone, kNone),
+    key("ScrollLock", kKeyScrollLock, kNone, kNone, kNone, kNone),
 
-    keypadKey("Keypad7", 0x47, ext(0x47), ch('7'), ext(119)),
-    keypadKey("Keypad8", 0x48, ext(0x48), ch('8'), ext(141)),
-    keypadKey("Keypad9", 0x49, ext(0x49), ch('9'), ext(132)),
-    keypadKey("Keypad-", 0x4A, ch('-'), ch('-'), ext(142), ext(0x4A)),
-    keypadKey("Keypad4", 0x4B, ext(0x4B), ch('4'), ext(115)),
-    keypadKey("Keypad5", 0x4C, ext(0x4C), ch('5'), ext(143)),
-    keypadKey("Keypad6", 0x4D, ext(0x4D), ch('6'), ext(116)),
-    keypadKey("Keypad+", 0x4E, ch('+'), ch('+'), ext(144), ext(0x4E)),
-    keypadKey("Keypad1", 0x4F, ext(0x4F), ch('1'), ext(117)),
-    keypadKey("Keypad2", 0x50, ext(0x50), ch('2'), ext(145)),
-    keypadKey("Keypad3", 0x51, ext(0x51), ch('3'), ext(118)),
-    keypadKey("Keypad0", 0x52, ext(0x52), ch('0'), ext(146)),
-    keypadKey("Keypad.", 0x53, ext(0x53), ch('.'), ext(147)),
-    keypadKey("Keypad*", 0x37, ch('*'), ch('*'), ext(150), ext(0x37)),
-    {"Keypad/", 0x35, true, PcKeyKind::keypad, ch('/'), ch('/'), ext(149), ext(164)},
-    {"KeypadEnter", 0x1C, true, PcKeyKind::keypad, ch('\r'), ch('\r'), ch('\n'), ext(166)},
+    keypadKey("Keypad7", kKeyNumpad7, ext(0x47), ch('7'), ext(119)),
+    keypadKey("Keypad8", kKeyNumpad8, ext(0x48), ch('8'), ext(141)),
+    keypadKey("Keypad9", kKeyNumpad9, ext(0x49), ch('9'), ext(132)),
+    keypadKey("Keypad-", kKeyNumpadSubtract, ch('-'), ch('-'), ext(142), ext(0x4A)),
+    keypadKey("Keypad4", kKeyNumpad4, ext(0x4B), ch('4'), ext(kBiosCtrlLeft)),
+    keypadKey("Keypad5", kKeyNumpad5, ext(0x4C), ch('5'), ext(143)),
+    keypadKey("Keypad6", kKeyNumpad6, ext(0x4D), ch('6'), ext(kBiosCtrlRight)),
+    keypadKey("Keypad+", kKeyNumpadAdd, ch('+'), ch('+'), ext(144), ext(0x4E)),
+    keypadKey("Keypad1", kKeyNumpad1, ext(0x4F), ch('1'), ext(kBiosCtrlEnd)),
+    keypadKey("Keypad2", kKeyNumpad2, ext(0x50), ch('2'), ext(145)),
+    keypadKey("Keypad3", kKeyNumpad3, ext(0x51), ch('3'), ext(118)),
+    keypadKey("Keypad0", kKeyNumpad0, ext(0x52), ch('0'), ext(146)),
+    keypadKey("Keypad.", kKeyNumpadDecimal, ext(0x53), ch('.'), ext(147)),
+    keypadKey("Keypad*", kKeyNumpadMultiply, ch('*'), ch('*'), ext(150), ext(0x37)),
+    {"Keypad/", kKeyNumpadDivide.scanCode, kE0, PcKeyKind::keypad, ch('/'), ch('/'), ext(149),
+     ext(164)},
+    {"KeypadEnter", kKeyNumpadEnter.scanCode, kE0, PcKeyKind::keypad, ch('\r'), ch('\r'), ch('\n'),
+     ext(166)},
 
-    cursorKey("Home", 0x47, 119, 151),
-    cursorKey("Up", 0x48, 141, 152),
-    cursorKey("PageUp", 0x49, 132, 153),
-    cursorKey("Left", 0x4B, 115, 155),
-    cursorKey("Right", 0x4D, 116, 157),
-    cursorKey("End", 0x4F, 117, 159),
-    cursorKey("Down", 0x50, 145, 160),
-    cursorKey("PageDown", 0x51, 118, 161),
-    cursorKey("Insert", 0x52, 146, 162),
-    cursorKey("Delete", 0x53, 147, 163),
+    cursorKey("Home", kKeyHome, 119, 151),
+    cursorKey("Up", kKeyArrowUp, 141, 152),
+    cursorKey("PageUp", kKeyPageUp, 132, 153),
+    cursorKey("Left", kKeyArrowLeft, kBiosCtrlLeft, 155),
+    cursorKey("Right", kKeyArrowRight, kBiosCtrlRight, 157),
+    cursorKey("End", kKeyEnd, kBiosCtrlEnd, 159),
+    cursorKey("Down", kKeyArrowDown, 145, 160),
+    cursorKey("PageDown", kKeyPageDown, 118, 161),
+    cursorKey("Insert", kKeyInsert, 146, 162),
+    cursorKey("Delete", kKeyDelete, 147, 163),
 });
 
 struct Prefix {
@@ -246,8 +245,8 @@ KeyPress makeKeyPress(const PcKey& pcKey, const ShiftState& state) {
     KeyPress press;
     press.scanCode = pcKey.scanCode;
     press.extended = pcKey.extended;
-    if (pcKey.scanCode == kScanPause && !pcKey.extended && state.ctrl) {
-        press.scanCode = kScanScrollLock;
+    if (pcKey.scanCode == kKeyPause.scanCode && !pcKey.extended && state.ctrl) {
+        press.scanCode = kKeyScrollLock.scanCode;
         press.extended = true;
     }
     static_cast<ShiftState&>(press) = state;
@@ -308,7 +307,7 @@ std::optional<KeyPress> keyPressFromChar(char c, bool numLock, bool capsLock) {
 
 std::optional<std::string> keyNameOf(const KeyPress& press) {
     // Break arrives as Ctrl with the prefixed Scroll Lock code, which the name of Pause gives.
-    const bool isBreak = press.scanCode == kScanScrollLock && press.extended && press.ctrl;
+    const bool isBreak = press.scanCode == kKeyScrollLock.scanCode && press.extended && press.ctrl;
     const PcKey* pcKey =
         isBreak ? findPcKeyByName("Pause") : findPcKey(press.scanCode, press.extended);
     if (!pcKey) return std::nullopt;

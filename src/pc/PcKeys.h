@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "pc/KeyPress.h"
+#include "pc/ScanCodes.h"
 
 namespace zyzy {
 
@@ -37,10 +38,11 @@ struct PcKey {
     BiosCode alt;
 };
 
-// Set-1 make codes the keyboard service and the backends refer to by name.
-inline constexpr std::uint8_t kScanPause = 0x45;       // E1 1D 45: Ctrl+Num Lock of 84 keys
-inline constexpr std::uint8_t kScanScrollLock = 0x46;  // Break: Ctrl+Scroll Lock, E0 on 101 keys
-inline constexpr std::uint8_t kScanC = 0x2E;
+// The codes the BIOS puts after the 0 for Ctrl with a cursor key, which the line editor reads;
+// the cursor keys alone give their scan codes (ScanCodes.h).
+inline constexpr std::uint8_t kBiosCtrlLeft = 115;
+inline constexpr std::uint8_t kBiosCtrlRight = 116;
+inline constexpr std::uint8_t kBiosCtrlEnd = 117;
 
 std::span<const PcKey> pcKeys();
 const PcKey* findPcKey(std::uint8_t scanCode, bool extended);

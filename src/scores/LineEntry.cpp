@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "machine/Machine.h"
+#include "pc/PcKeys.h"
 #include "pc/RuntimeError.h"
 
 namespace zyzy {
@@ -29,15 +30,15 @@ constexpr char kEnterChar = 13;
 constexpr char kEscChar = 27;
 constexpr unsigned char kFirstPrintable = 32;
 constexpr unsigned char kDeleteChar = 127;  // Ctrl+Backspace: no character to type
-constexpr std::uint8_t kHomeCode = 0x47;
-constexpr std::uint8_t kLeftCode = 0x4B;
-constexpr std::uint8_t kRightCode = 0x4D;
-constexpr std::uint8_t kEndCode = 0x4F;
-constexpr std::uint8_t kInsertCode = 0x52;
-constexpr std::uint8_t kDeleteCode = 0x53;
-constexpr std::uint8_t kCtrlLeftCode = 0x73;
-constexpr std::uint8_t kCtrlRightCode = 0x74;
-constexpr std::uint8_t kCtrlEndCode = 0x75;
+constexpr std::uint8_t kHomeCode = kKeyHome.scanCode;
+constexpr std::uint8_t kLeftCode = kKeyArrowLeft.scanCode;
+constexpr std::uint8_t kRightCode = kKeyArrowRight.scanCode;
+constexpr std::uint8_t kEndCode = kKeyEnd.scanCode;
+constexpr std::uint8_t kInsertCode = kKeyInsert.scanCode;
+constexpr std::uint8_t kDeleteCode = kKeyDelete.scanCode;
+constexpr std::uint8_t kCtrlLeftCode = kBiosCtrlLeft;
+constexpr std::uint8_t kCtrlRightCode = kBiosCtrlRight;
+constexpr std::uint8_t kCtrlEndCode = kBiosCtrlEnd;
 
 // The text cursor's look in a cell of 8 pixel rows: an underline while typing overwrites, a
 // half block while it inserts, as the PC's cursor showed the two modes.

@@ -12,16 +12,12 @@
 
 #include "pc/CodePage437.h"
 #include "pc/KeyPress.h"
+#include "pc/ScanCodes.h"
 
 namespace zyzy {
 
-struct Set1Code {
-    std::uint8_t scanCode = 0;
-    bool extended = false;  // sent with the E0 prefix
-};
-
 // The set-1 make code of a physical key; nullopt for keys the PC keyboard does not have.
-std::optional<Set1Code> set1Code(SDL_Scancode scancode);
+std::optional<PhysicalKey> set1Code(SDL_Scancode scancode);
 
 // Feed it the SDL_KEYDOWN and SDL_TEXTINPUT events in the order SDL delivers them (auto-repeat
 // included), and call flush() after each batch. A printable key without Ctrl or Alt waits for
