@@ -18,7 +18,7 @@
 
 #include <png.h>
 
-#include "common/ChimneyZones.h"
+#include "common/Levels.h"
 #include "common/SpriteSheet.h"
 #include "media/PngFile.h"
 #include "pc/Display.h"

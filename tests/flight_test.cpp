@@ -13,7 +13,7 @@
 #include "FlightFrames.h"
 #include "HeadlessPc.h"
 #include "InGameFolder.h"
-#include "common/ChimneyZones.h"
+#include "common/Levels.h"
 #include "common/PaceDelay.h"
 #include "levels/Present.h"
 #include "levels/Sleigh.h"

@@ -10,7 +10,7 @@
 #include "FlightFrames.h"
 #include "GameFolderRun.h"
 #include "LevelScreens.h"
-#include "common/ChimneyZones.h"
+#include "common/Levels.h"
 #include "levels/Present.h"
 
 namespace zyzy {

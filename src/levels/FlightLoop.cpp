@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/Keys.h"
+#include "common/Levels.h"
 #include "common/PaceDelay.h"
 #include "levels/Present.h"
 #include "levels/Sleigh.h"
@@ -28,7 +29,6 @@ constexpr float kBobAmplitude = 0.5f;
 constexpr float kTurnLeftAbove = 280;
 constexpr float kTurnRightBelow = 20;
 constexpr float kFramePaceFactor = 5;
-constexpr float kLevelWithChimneys = 1;  // only the first level's chimneys are mapped
 
 // The wind is drawn once a level: a whole number from -10 to 9.
 constexpr float kWindChoices = 20;
@@ -112,6 +112,7 @@ void turnSleigh(Machine& pc, GameState& game, const std::string& heading) {
 Screen flightLoop(Machine& pc, GameState& game) {
     FlightState flight;
     PresentState& present = flight.present;
+    const std::span<const ChimneyZone> chimneys = chimneysOf(game.level);
     startLevel(pc, game, flight);
     for (;;) {
         flight.timeLeft = secondsLeft(pc, flight.startTime);
@@ -138,7 +139,7 @@ Screen flightLoop(Machine& pc, GameState& game) {
         dropTest(pc, game, present, flight.lastKey);
         if (game.santaX > kTurnLeftAbove) turnSleigh(pc, game, kHeadingLeft);
         if (game.santaX < kTurnRightBelow) turnSleigh(pc, game, kHeadingRight);
-        if (game.level == kLevelWithChimneys) chimneyTest(pc, game, present, flight.startTime);
+        if (!chimneys.empty()) chimneyTest(pc, game, present, flight.startTime, chimneys);
         missTest(pc, present, flight.startTime);
     }
 }

@@ -2,27 +2,15 @@
 // pause, the screen wiped to black row by row, and the points booked.
 #include "levels/LevelEnd.h"
 
-#include <array>
 #include <cstdint>
 #include <span>
 
+#include "common/Levels.h"
 #include "machine/Machine.h"
 
 namespace zyzy {
 
 namespace {
-
-// The fanfare of the first level, and the one the second and third share. The second string
-// goes on in the tempo, octave and length the first left.
-constexpr std::array<const char*, 2> kEnglandFanfare{
-    "mfMNT180L5O3CFL8FGFEL4DDDGL8GAGFL4ECCAL8AA+AGL4FDL8CCL4D",
-    "GEL2FL4",
-};
-constexpr std::array<const char*, 3> kLaterFanfare{
-    "mfMNT170L4O2CL8F.L16FL8F.P64G.A.L16AL4A.P64L8AGAL4A+EGF",
-    "L8>CC<AL4>D.L8CC<A+L4A+.L8A+A+GL4>C.L8<A+A+AL4AP16CL8F.",
-    "L16FL4F.L8GA.L16AL4A.L8AGAL4A+EGF",
-};
 
 constexpr std::int32_t kPauseSeconds = 2;
 
@@ -37,9 +25,8 @@ constexpr long kWipeColour = 0;
 
 // The fanfare of the level just won; from the fourth level on there is none.
 std::span<const char* const> fanfareOf(float level) {
-    if (level == 1) return kEnglandFanfare;
-    if (level == 2 || level == 3) return kLaterFanfare;
-    return {};
+    const Level* row = findLevel(level);
+    return row ? row->fanfare : std::span<const char* const>{};
 }
 
 void wipeScreen(Machine& pc) {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "common/LevelRamps.h"
+#include "common/Levels.h"
 #include "machine/Machine.h"
 #include "pc/Picture.h"
 #include "pc/Rounding.h"
@@ -17,15 +17,6 @@ namespace {
 constexpr int kPlaceRow = 10;
 constexpr int kPlaceColumn = 13;
 constexpr std::int32_t kPlaceSeconds = 2;
-
-struct LevelPlace {
-    int level;
-    const char* text;
-    const char* picture;
-};
-
-constexpr LevelPlace kEngland{1, "England 00.00 am", "level1.zy"};
-constexpr LevelPlace kNigeria{2, "Nigeria 00.01 am", "level2.zy"};
 
 // The present of the Nigerian scene slides down and to the left, off the screen at the end,
 // with a tone that falls as it goes.
@@ -52,12 +43,12 @@ constexpr long kLandingToneLowest = 100;
 // Sets the colours the picture needs, names the place over them, and after a pause (which a
 // key cuts short) puts the picture over the whole screen, the text included. The text takes
 // whatever colour the screen before left selected.
-void showPlace(Machine& pc, const LevelPlace& place) {
-    applyLevelRamp(pc.display, place.level);
+void showPlace(Machine& pc, const Level& level) {
+    applyPaletteRamp(pc.display, level.ramp);
     pc.display.setTextCursor(kPlaceRow, kPlaceColumn);
-    pc.display.printText(place.text, true);
+    pc.display.printText(level.place, true);
     pc.clock.sleepSeconds(kPlaceSeconds);
-    loadPicture(pc.display, place.picture);
+    loadPicture(pc.display, level.picture);
 }
 
 // Each drawing of the present lasts one short tone; with the sound off a silence of the same
@@ -97,13 +88,14 @@ void soundLanding(Machine& pc, const GameState& game) {
 // screen, in the colours the screens before left.
 Screen levelIntro(Machine& pc, GameState& game) {
     pc.display.clearScreen();
-    if (game.level == kEngland.level) {
-        showPlace(pc, kEngland);
-    } else if (game.level == kNigeria.level) {
-        showPlace(pc, kNigeria);
-        dropPresent(pc, game);
-        markLanding(pc);
-        soundLanding(pc, game);
+    const Level* level = findLevel(game.level);
+    if (level && level->place) {
+        showPlace(pc, *level);
+        if (level->presentFallsAhead) {
+            dropPresent(pc, game);
+            markLanding(pc);
+            soundLanding(pc, game);
+        }
     }
     return Screen::flightLoop;
 }

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "common/ChimneyZones.h"
 #include "common/Keys.h"
+#include "common/Levels.h"
 #include "levels/Sleigh.h"
 #include "machine/Machine.h"
 
@@ -63,10 +63,11 @@ void dropTest(Machine& pc, const GameState& game, PresentState& present,
     if (soundIsOn(game)) pc.speaker.playMusic(kDropTune);
 }
 
-void chimneyTest(Machine& pc, GameState& game, PresentState& present, float& startTime) {
+void chimneyTest(Machine& pc, GameState& game, PresentState& present, float& startTime,
+                 std::span<const ChimneyZone> chimneys) {
     // Every zone is tried on the present's position, as the old loop did; an idle present waits
     // at y 45, in no zone, and the zones do not overlap, so one frame scores at most once.
-    for (const ChimneyZone& zone : chimneyZones) {
+    for (const ChimneyZone& zone : chimneys) {
         if (!zone.contains(present.presentX, present.presentY)) continue;
         game.points = addPointsHeld(game.points, zone.points);
         startTime += kHitBonusSeconds;

@@ -3,9 +3,11 @@
 // operation is one step of the flight loop's frame.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "common/GameState.h"
+#include "common/Levels.h"
 
 namespace zyzy {
 
@@ -34,8 +36,9 @@ void followSleigh(PresentState& present, const GameState& game);
 void dropTest(Machine& pc, const GameState& game, PresentState& present,
               const std::string& lastKey);
 
-// A present in a chimney of the first level scores the zone's points and one second more.
-void chimneyTest(Machine& pc, GameState& game, PresentState& present, float& startTime);
+// A present in one of the level's chimneys scores the zone's points and one second more.
+void chimneyTest(Machine& pc, GameState& game, PresentState& present, float& startTime,
+                 std::span<const ChimneyZone> chimneys);
 
 // A present past the miss line costs two seconds.
 void missTest(Machine& pc, PresentState& present, float& startTime);

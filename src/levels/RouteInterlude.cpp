@@ -2,9 +2,9 @@
 // earlier legs at once and the newest one slowly, a tick of the clock per dot.
 #include "levels/RouteInterlude.h"
 
-#include <array>
 #include <cstdint>
 
+#include "common/Levels.h"
 #include "machine/Machine.h"
 #include "pc/Picture.h"
 
@@ -19,22 +19,6 @@ constexpr float kRouteStartY = 15;
 constexpr std::int32_t kPauseSeconds = 1;
 // About one tick of the BIOS clock (65536 / 1193180 s).
 constexpr double kTickWaitSeconds = 0.055;
-
-struct RouteLeg {
-    float level;  // the level that draws this leg slowly; later levels draw it at once
-    int steps;
-    float stepX;
-    float stepY;
-    bool onlyOnItsLevel;  // the last leg is not drawn after its own level
-};
-
-// From the top of the world to England, on to Nigeria, out over the Atlantic, and north again.
-constexpr std::array<RouteLeg, 4> kRouteLegs{{
-    {1, 28, 0.4f, 2, false},
-    {2, 45, 0.9f, 2, false},
-    {3, 44, -3, -1.51f, false},
-    {4, 46, 1.7f, -1.7f, true},
-}};
 
 // Reads the clock until it says 0.055 s more than it did: one tick or two, as the hundredths
 // fall. The end is held as a double, since late in the day a float cannot tell it from the
@@ -59,9 +43,12 @@ Screen routeInterlude(Machine& pc, GameState& game) {
     loadPicture(pc.display, kWorldMapFile);
     game.trailX = kRouteStartX;
     game.trailY = kRouteStartY;
-    for (const RouteLeg& leg : kRouteLegs) {
-        const bool drawn = leg.onlyOnItsLevel ? game.level == leg.level : game.level >= leg.level;
-        const bool slowly = game.level == leg.level;
+    // Each level's leg: slowly on the way to it, at once on the way to a later one.
+    for (const Level& level : kLevels) {
+        const RouteLeg& leg = level.leg;
+        const bool drawn =
+            leg.onlyOnItsLevel ? game.level == level.number : game.level >= level.number;
+        const bool slowly = game.level == level.number;
         if (slowly) pc.clock.sleepSeconds(kPauseSeconds);
         if (drawn) plotLeg(pc, game, leg, slowly);
     }

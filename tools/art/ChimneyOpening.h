@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "common/ChimneyZones.h"
+#include "common/Levels.h"
 #include "common/SpriteSheet.h"
 
 namespace zyzy::art {

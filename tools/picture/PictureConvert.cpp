@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/LevelRamps.h"
+#include "common/Levels.h"
 #include "media/PngFile.h"
 #include "pc/Display.h"
 #include "pc/Picture.h"
@@ -34,7 +34,8 @@ using Rgb = std::array<std::uint8_t, 3>;
 Display paletteDisplay(int ramp) {
     Display display;
     display.setDisplayMode(DisplayMode::mode320x200);
-    applyLevelRamp(display, ramp);
+    const Level* level = findLevel(static_cast<float>(ramp));
+    applyPaletteRamp(display, level ? level->ramp : PaletteRamp::none);
     return display;
 }
 
