@@ -13,7 +13,10 @@ source=$PWD
 seconds=$2
 shift 2
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(high_scores picture music_string turtle_path script from_png)
+# By default every target the build made (fuzz/CMakeLists.txt lists them).
+if [ ${#targets[@]} -eq 0 ]; then
+    for program in "$build"/fuzz/*; do [ -f "$program" ] && [ -x "$program" ] && targets+=("$(basename "$program")"); done
+fi
 
 # The longest input tried, per target: a turtle path's every move can walk 65535 pixels, so its
 # inputs stay short enough that one run never looks like a hang.

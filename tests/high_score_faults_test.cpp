@@ -92,7 +92,8 @@ TEST_F(HighScoreFaults, TheDiskFillsUpDuringTheRewrite) {
         fillTheDisk();
         expectRaises(kDiskFull, [] { writeHighScores(kNewTable); });
         EXPECT_EQ(tableFileBytes(), kTableBytes);
-        EXPECT_FALSE(std::filesystem::exists("zyzy.zy.new")) << "the unfinished file is removed";
+        EXPECT_FALSE(std::filesystem::exists(kNewHighScoreFile))
+            << "the unfinished file is removed";
         std::filesystem::remove("filler");
         writeHighScores(kNewTable);
         EXPECT_EQ(readHighScores(), kNewTable);

@@ -103,7 +103,7 @@ TEST_F(HighScoreFile, WritesTheExactBytes) {
               "\x22\x53\x41\x4E\x54\x41\x22\x2C\x31\x32\x30\x0D\x0A"  // "SANTA",120
               "\x22\x22\x2C\x30\x0D\x0A"                              // "",0
               "\"A,B\",-5\r\n\"X Y\",32767\r\n\"Z\",1\r\n");
-    EXPECT_FALSE(std::filesystem::exists("zyzy.zy.new")) << "no temporary file stays behind";
+    EXPECT_FALSE(std::filesystem::exists(kNewHighScoreFile)) << "no temporary file stays behind";
 }
 
 TEST_F(HighScoreFile, ReadsBackWhatItWrote) {
@@ -134,15 +134,16 @@ const HighScoreTable kNewTable = {{{"NEW", 5}, {"NEW", 4}, {"NEW", 3}, {"NEW", 2
 TEST_F(HighScoreFile, AFailedWriteKeepsTheOldTable) {
     writeTableFile(kTableBytes);
 
-    std::filesystem::create_directory("zyzy.zy.new");
+    std::filesystem::create_directory(kNewHighScoreFile);
     expectRaises(kPathFileAccessError, [] { writeHighScores(kNewTable); });
     EXPECT_EQ(tableFileBytes(), kTableBytes);
-    std::filesystem::remove("zyzy.zy.new");
+    std::filesystem::remove(kNewHighScoreFile);
 
-    std::filesystem::create_symlink("/dev/full", "zyzy.zy.new");
+    std::filesystem::create_symlink("/dev/full", kNewHighScoreFile);
     expectRaises(kDiskFull, [] { writeHighScores(kNewTable); });
     EXPECT_EQ(tableFileBytes(), kTableBytes);
-    EXPECT_FALSE(std::filesystem::is_symlink("zyzy.zy.new")) << "the unfinished file is removed";
+    EXPECT_FALSE(std::filesystem::is_symlink(kNewHighScoreFile))
+        << "the unfinished file is removed";
 
     writeHighScores(kNewTable);
     EXPECT_EQ(readHighScores(), kNewTable);
@@ -174,7 +175,7 @@ TEST_F(HighScoreFile, AReadOnlyFolderKeepsTheOldTable) {
         ::testing::ExitedWithCode(0), kPermissionDenied);
     std::filesystem::permissions(folder_, perms::owner_all);
     EXPECT_EQ(tableFileBytes(), kTableBytes);
-    EXPECT_FALSE(std::filesystem::exists("zyzy.zy.new"));
+    EXPECT_FALSE(std::filesystem::exists(kNewHighScoreFile));
 }
 
 }  // namespace zyzy

@@ -22,11 +22,15 @@ inline constexpr float kDefaultSantaX = 160;
 inline const std::string kSoundOn = "ON";
 inline const std::string kSoundOff = "OFF";
 
+// The ways the highlight's grey pulse can go.
+inline constexpr float kPulseFadingDown = 1;
+inline constexpr float kPulseFadingUp = 2;
+
 // Every value that outlives a screen. Zero and empty at load; start-up sets four defaults.
 struct GameState {
     std::array<float, 5> itemColour{};  // palette entry of each menu row's text
     float pulseLevel = 0;
-    float pulseDirection = 0;  // 1 fades down, 2 fades up
+    float pulseDirection = 0;  // kPulseFadingDown or kPulseFadingUp
     float menuChoice = 0;
     std::string soundSetting;  // "ON" or "OFF"
     float trailX = 0;

@@ -8,8 +8,6 @@
 namespace zyzy {
 
 namespace {
-constexpr float kFadingDown = 1;
-constexpr float kFadingUp = 2;
 constexpr float kPulseStep = 5;
 constexpr float kTurnDownAbove = 45;
 constexpr float kTurnUpBelow = 10;
@@ -21,10 +19,10 @@ PaletteColour greyColour(float level) {
 }
 
 void pulseStep(GameState& game) {
-    if (game.pulseDirection == kFadingDown) game.pulseLevel -= kPulseStep;
-    if (game.pulseDirection == kFadingUp) game.pulseLevel += kPulseStep;
-    if (game.pulseLevel > kTurnDownAbove) game.pulseDirection = kFadingDown;
-    if (game.pulseLevel < kTurnUpBelow) game.pulseDirection = kFadingUp;
+    if (game.pulseDirection == kPulseFadingDown) game.pulseLevel -= kPulseStep;
+    if (game.pulseDirection == kPulseFadingUp) game.pulseLevel += kPulseStep;
+    if (game.pulseLevel > kTurnDownAbove) game.pulseDirection = kPulseFadingDown;
+    if (game.pulseLevel < kTurnUpBelow) game.pulseDirection = kPulseFadingUp;
 }
 
 void highlightPulse(Machine& pc, GameState& game) {

@@ -9,7 +9,7 @@ namespace zyzy {
 namespace {
 // A moved highlight starts dark and brightens.
 constexpr float kMovedPulseLevel = 15;
-constexpr float kMovedPulseDirection = 2;  // fading up
+constexpr float kMovedPulseDirection = kPulseFadingUp;
 
 constexpr long kClickHz = 1000;
 constexpr float kClickTicks = 0.08f;

@@ -34,7 +34,7 @@ constexpr int kRowCount = static_cast<int>(kRows.size());
 // Each row's text has a palette entry of its own, so that only the highlighted one pulses.
 constexpr float kFirstRowEntry = 201;
 constexpr float kEntryPulseLevel = 63;
-constexpr float kEntryPulseDirection = 1;  // fading down
+constexpr float kEntryPulseDirection = kPulseFadingDown;
 
 // The bevels: 21 outlines each, their grey climbing half a default-palette step per outline
 // from the panel outwards, then falling again from the frame's inside outwards.

@@ -71,7 +71,7 @@ void preparePlayerTable(const fs::path& playerFolder, const fs::path& shippedTab
     // Without a shipped table the first read reports the missing file, as the old game did.
     if (fs::exists(table, error) || !fs::exists(shippedTable, error)) return;
     // A copy cut short by a crash must never pass for the player's table.
-    const fs::path part = playerFolder / (std::string(kHighScoreFile) + ".new");
+    const fs::path part = playerFolder / kNewHighScoreFile;
     fs::copy_file(shippedTable, part, fs::copy_options::overwrite_existing, error);
     if (!error) fs::rename(part, table, error);
     if (error) {

@@ -20,7 +20,6 @@ namespace {
 
 // DOS text files could end early at a Ctrl+Z byte; whatever follows it is not data.
 constexpr char kEndOfFileByte = 0x1A;
-constexpr const char* kTemporaryFile = "zyzy.zy.new";
 constexpr int kLowestScore = -32768;
 constexpr int kHighestScore = 32767;
 // A score with more digits than this is out of range anyway; counting stops there.
@@ -209,7 +208,7 @@ HighScoreTable highScoresFrom(std::string data) {
 }
 
 void writeHighScores(const HighScoreTable& table, const std::filesystem::path& folder) {
-    const std::filesystem::path temporary = folder / kTemporaryFile;
+    const std::filesystem::path temporary = folder / kNewHighScoreFile;
     const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (file < 0) throw RuntimeError(writeFailure(errno));
     try {

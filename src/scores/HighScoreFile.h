@@ -10,6 +10,9 @@
 namespace zyzy {
 
 inline constexpr const char* kHighScoreFile = "zyzy.zy";
+// A new table is written here first and renamed over the table once it is whole, so that a
+// crash or a full disk never leaves half a table.
+inline constexpr const char* kNewHighScoreFile = "zyzy.zy.new";
 
 struct HighScoreRow {
     std::string name;  // 0 to 255 characters; upper case when the game wrote it
