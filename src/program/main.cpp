@@ -1,7 +1,5 @@
 // zyzy: the program's command line. With no arguments it opens the game's window, exactly as
 // the original started; the options serve the window, and the headless runs of the tests.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "backends/headless/HeadlessBackend.h"
+#include "backends/window/ProgramFolder.h"
 #include "backends/window/SdlBackend.h"
 #include "machine/Machine.h"
 #include "pc/RuntimeError.h"
@@ -183,9 +182,8 @@ Folders findFolders(const Options& options) {
     if (options.gameDir) {
         folders.files = *options.gameDir;
     } else {
-        std::error_code error;
-        const fs::path program = fs::read_symlink("/proc/self/exe", error).parent_path();
-        if (error || program.empty()) startUpError("cannot find the program's folder");
+        const fs::path program = programFolder();
+        if (program.empty()) startUpError("cannot find the program's folder");
         folders.files = gameFilesFolder(program);
     }
     folders.table = highScoreFolder(folders.files, options.gameDir.has_value(),
