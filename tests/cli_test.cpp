@@ -1,5 +1,6 @@
-// Scripted headless runs through the command line, as a user or CI runs them: screenshots,
-// sound logs, exit statuses, and the same bytes on every run.
+// The command line: how parseCommandLine reads a line, and scripted headless runs of the real
+// program, as a user or CI runs them: screenshots, sound logs, exit statuses, and the same bytes
+// on every run.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "media/PngFile.h"
+#include "program/CommandLine.h"
 
 namespace fs = std::filesystem;
 
@@ -72,7 +74,111 @@ protected:
     std::string errors_;
 };
 
+// The options of a line that differ from those of an empty line, one word each; paths relative
+// to the current folder, so that one that did not come back absolute shows.
+std::string changedOptions(const ProgramOptions& options) {
+    std::ostringstream words;
+    auto path = [](const std::string& given) {
+        return fs::path(given).lexically_relative(fs::current_path()).string();
+    };
+    if (options.help) words << " help";
+    if (options.version) words << " version";
+    if (options.window.fullscreen) words << " fullscreen";
+    if (options.window.scale != 0) words << " scale=" << options.window.scale;
+    if (options.window.volume != 50) words << " volume=" << options.window.volume;
+    if (options.window.scaling == Scaling::pixel) words << " scaling=pixel";
+    if (options.window.scaling == Scaling::smooth) words << " scaling=smooth";
+    if (options.gameDir) words << " dir=" << path(*options.gameDir);
+    if (options.headless) words << " headless";
+    if (!options.script.empty()) words << " script=" << path(options.script);
+    const HeadlessOptions& headless = options.headlessOptions;
+    if (headless.shotsDir != fs::current_path()) words << " shots=" << path(headless.shotsDir);
+    if (!options.run.recordPath.empty()) words << " record=" << path(options.run.recordPath);
+    if (!headless.soundLogPath.empty()) words << " sound-log=" << path(headless.soundLogPath);
+    if (options.run.soundLogPath != headless.soundLogPath) words << " window-sound-log-differs";
+    if (!headless.wavPath.empty()) words << " wav=" << path(headless.wavPath);
+    if (headless.maxTime != HeadlessOptions{}.maxTime) words << " max-time=" << headless.maxTime;
+    return words.str().empty() ? "" : words.str().substr(1);
+}
+
+// A line, and what parseCommandLine makes of it: the changed options, or the refusal's words.
+struct LineCase {
+    std::vector<std::string> line;
+    std::string options;  // as changedOptions writes them; for a refused line, empty
+    std::string refusal;  // the start of the UsageError's message; for an accepted line, empty
+};
+
 }  // namespace
+
+// The cases run one after another in one process, as getopt_long keeps its place in globals:
+// every line must start it afresh, wherever the line before stopped.
+TEST(ParseCommandLine, ReadsEachLineInFull) {
+    const std::vector<LineCase> cases = {
+        {{}, "", ""},
+        {{"--scale=3"}, "scale=3", ""},
+        {{"--scale", "3"}, "scale=3", ""},
+        {{"--scale", "16", "--volume", "0"}, "scale=16 volume=0", ""},
+        {{"--full", "--vol=100", "--scali", "pixel"}, "fullscreen volume=100 scaling=pixel", ""},
+        {{"--scaling=smooth", "--dir", "game"}, "scaling=smooth dir=game", ""},
+        {{"-h"}, "help", ""},
+        {{"--hel", "--ver"}, "help version", ""},
+        {{"--version", "--scale=2"}, "version scale=2", ""},
+        {{"--head", "--scr=a.script", "--shots", "."}, "headless script=a.script shots=.", ""},
+        {{"--headless", "--script", "a.script", "--max=2.5", "--wav", "a.wav"},
+         "headless script=a.script wav=a.wav max-time=2.5",
+         ""},
+        {{"--record", "r.script", "--sound", "s.csv"}, "record=r.script sound-log=s.csv", ""},
+        // Abbreviations that fit several names, and names it does not know.
+        {{"--sc", "3"}, "", "ambiguous option --sc (--scale, --scaling, --script)"},
+        {{"--h"}, "", "ambiguous option --h (--help, --headless)"},
+        {{"--bogus"}, "", "unknown option --bogus"},
+        {{"--bogus=1"}, "", "unknown option --bogus"},
+        {{"-x"}, "", "unknown option -x"},
+        {{"-hx"}, "", "unknown option -x"},
+        {{"game"}, "", "unexpected argument game"},
+        {{"--", "--scale=3"}, "", "unexpected argument --scale=3"},
+        // Help and version only for a line without faults, wherever the fault stands.
+        {{"--bogus", "--version"}, "", "unknown option --bogus"},
+        {{"--version", "--bogus"}, "", "unknown option --bogus"},
+        {{"-h", "--scale=0"}, "", "--scale wants a whole number from 1 to 16"},
+        {{"--help", "--headless"}, "", "--headless needs --script FILE"},
+        // Values missing, given to an option that takes none, or out of range.
+        {{"--scale"}, "", "--scale needs a value"},
+        {{"--wa"}, "", "--wav needs a value"},
+        {{"--fullscreen=yes"}, "", "--fullscreen takes no value"},
+        {{"--help=1"}, "", "--help takes no value"},
+        {{"--scale", "17"}, "", "--scale wants a whole number from 1 to 16"},
+        {{"--scale", "3x"}, "", "--scale wants a whole number from 1 to 16"},
+        {{"--volume", "-1"}, "", "--volume wants a whole number from 0 to 100"},
+        {{"--volume=101"}, "", "--volume wants a whole number from 0 to 100"},
+        {{"--scaling", "blurry"}, "", "--scaling wants sharp, pixel or smooth"},
+        {{"--max-time", "0"}, "", "--max-time wants a positive number of seconds"},
+        {{"--max-time=inf"}, "", "--max-time wants a positive number of seconds"},
+        {{"--script="}, "", "--script wants a file or folder name"},
+        // Options that do not go together.
+        {{"--headless"}, "", "--headless needs --script FILE"},
+        {{"--record", "r.script", "--script", "a.script"}, "", "--record and --script"},
+        {{"--headless", "--script", "a.script", "--record", "r.script"},
+         "",
+         "--record goes with the window, not --headless"},
+        {{"--headless", "--script", "a.script", "--shots", "/no/such/folder"},
+         "",
+         "no folder /no/such/folder for --shots"},
+    };
+    for (const LineCase& lineCase : cases) {
+        std::string line;
+        for (const std::string& word : lineCase.line) line += " " + word;
+        const auto parsed = parseCommandLine(lineCase.line);
+        if (const auto* refused = std::get_if<UsageError>(&parsed)) {
+            EXPECT_FALSE(lineCase.refusal.empty()) << line << ": " << refused->message;
+            EXPECT_TRUE(refused->message.starts_with(lineCase.refusal))
+                << line << ": " << refused->message;
+        } else {
+            EXPECT_EQ(lineCase.refusal, "") << line << " was accepted";
+            EXPECT_EQ(changedOptions(std::get<ProgramOptions>(parsed)), lineCase.options) << line;
+        }
+    }
+}
 
 TEST_F(CommandLine, AShotIsTheScreenAsAnIndexedPicture) {
     EXPECT_EQ(runGame("at 0.5 key Esc\nat 1 shot waiting\nat 2 end\n"), 0);
@@ -120,6 +226,25 @@ TEST_F(CommandLine, ABadScriptLineStopsBeforeTheRun) {
         EXPECT_EQ(run(kGame + " --headless --script " + writeScript("at 1 end\n") + " " + bad), 2)
             << bad;
     }
+}
+
+TEST_F(CommandLine, AWrongLineEndsWithTwoAndARunThatCannotBeMadeWithOne) {
+    EXPECT_EQ(run(kGame + " --bogus --version"), 2);
+    EXPECT_NE(errors_.find("unknown option --bogus"), std::string::npos) << errors_;
+    EXPECT_NE(errors_.find("Try 'zyzy --help'"), std::string::npos) << errors_;
+    EXPECT_EQ(run(kGame + " --vers --scale=2"), 0) << errors_;
+    EXPECT_EQ(run(kGame + " -h"), 0) << errors_;
+    // Without a display the window cannot open; SDL is held to X11 so that it tries no console.
+    EXPECT_EQ(
+        run("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + kGame),
+        1);
+    EXPECT_NE(errors_.find("cannot open a window"), std::string::npos) << errors_;
+    EXPECT_EQ(run(kGame + " --headless --script " + path("missing.script")), 1);
+    EXPECT_NE(errors_.find("cannot open script"), std::string::npos) << errors_;
+    EXPECT_EQ(runGame("at 1 end\n", "--wav " + path("no/such/folder.wav")), 1);
+    EXPECT_NE(errors_.find("cannot write WAV file"), std::string::npos) << errors_;
+    EXPECT_EQ(runGame("at 1 end\n", "--dir " + path("missing")), 1);
+    EXPECT_NE(errors_.find("cannot enter"), std::string::npos) << errors_;
 }
 
 TEST_F(CommandLine, ShotsGoWhereTheRunStartedByDefault) {

@@ -60,7 +60,7 @@ def main():
     without_display = {key: value for key, value in env.items() if key != "DISPLAY"}
     ended = subprocess.run([os.path.join(bin_dir, "zyzy")], env=without_display,
                            capture_output=True, text=True, timeout=ENDING_SECONDS)
-    if ended.returncode != 2 or "cannot open a window" not in ended.stderr:
+    if ended.returncode != 1 or "cannot open a window" not in ended.stderr:
         failures.append(f"without a display: status {ended.returncode}, {ended.stderr!r}")
     try:
         for index, (doing, command, delay, status) in enumerate(

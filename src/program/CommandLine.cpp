@@ -1,0 +1,276 @@
+// SPDX-License-Identifier: MIT
+// The command line through getopt_long, which glibc and MinGW both have; its own messages are
+// off, and each fault comes back as a UsageError in this program's words.
+#include "program/CommandLine.h"
+
+#include <getopt.h>
+
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+#include <string_view>
+
+namespace fs = std::filesystem;
+
+namespace zyzy {
+
+namespace {
+
+constexpr const char* kUsageText = R"(Usage: zyzy [OPTIONS]
+ZY ZY ZY: fly Santa's sleigh over the village and drop the presents into the chimneys.
+
+Window:
+  --fullscreen         start in fullscreen (F11 or Alt+Enter toggles it)
+  --scale N            window of N x (320x240) pixels
+  --scaling WAY        how the picture fills the window (default sharp):
+                         sharp   4:3, crisp pixels all of one size; where a pixel's edge
+                                 falls inside a window pixel, that one is a blend of the two
+                         pixel   whole multiples only: every pixel a block of whole window
+                                 pixels, near 4:3 as whole numbers allow, with a black border
+                         smooth  4:3, blended all over: soft, like a monitor's glow
+  --volume N           speaker volume, 0 to 100 (default 50)
+  --record FILE        write the game's key presses to FILE as a script, line by line;
+                       zyzy --headless --script FILE replays it to the same end
+  --script FILE        replay a script (a recording) in the window, in real time with sound;
+                       any key ends the replay and hands the game over to you
+  --sound-log FILE     CSV of every sound the speaker starts
+Game files:
+  --dir DIR            the folder of the game's files and its high-score table
+                       (default: the program's folder, or ../share/games/zyzy beside it)
+Headless runs (no window, virtual time):
+  --headless           run without a window; needs --script
+  --script FILE        key presses, screenshots and the end of the run
+  --shots DIR          where screenshots go (default: the current folder)
+  --sound-log FILE     CSV of every sound the speaker starts
+  --wav FILE           the speaker's output as a WAV file
+  --max-time SECONDS   stop a run that never ends (default 3600), exit status 3
+Other:
+  -h, --help           show this text
+  --version            show the version
+
+A long option may be cut short while it names no other (--full for --fullscreen), and
+takes its value as --scale 3 or as --scale=3.
+
+The high-score table zyzy.zy stays in the folder of the game's files when that can be
+written; otherwise it is $XDG_DATA_HOME/zyzy/zyzy.zy (~/.local/share/zyzy/zyzy.zy when
+XDG_DATA_HOME is unset), copied from the shipped table the first time.
+)";
+
+// getopt_long's codes for the options: -h shares its code with --help, the rest lie above
+// every character a short option could be.
+enum OptionCode : int {
+    kHelp = 'h',
+    kVersion = 256,
+    kFullscreen,
+    kScale,
+    kScaling,
+    kVolume,
+    kDir,
+    kHeadless,
+    kScript,
+    kShots,
+    kRecord,
+    kSoundLog,
+    kWav,
+    kMaxTime,
+};
+
+// The leading ':' has a missing value reported apart from an unknown option.
+constexpr const char* kShortOptions = ":h";
+
+const option kLongOptions[] = {
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {"fullscreen", no_argument, nullptr, kFullscreen},
+    {"scale", required_argument, nullptr, kScale},
+    {"scaling", required_argument, nullptr, kScaling},
+    {"volume", required_argument, nullptr, kVolume},
+    {"dir", required_argument, nullptr, kDir},
+    {"headless", no_argument, nullptr, kHeadless},
+    {"script", required_argument, nullptr, kScript},
+    {"shots", required_argument, nullptr, kShots},
+    {"record", required_argument, nullptr, kRecord},
+    {"sound-log", required_argument, nullptr, kSoundLog},
+    {"wav", required_argument, nullptr, kWav},
+    {"max-time", required_argument, nullptr, kMaxTime},
+    {nullptr, 0, nullptr, 0},
+};
+
+// Thrown by the checks below, and handed back by parseCommandLine as its UsageError.
+struct Refusal : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string optionName(int code) {
+    if (code == kHelp) return "--help";
+    for (const option* entry = kLongOptions; entry->name; ++entry) {
+        if (entry->val == code) return std::string("--") + entry->name;
+    }
+    return std::string("-") + static_cast<char>(code);
+}
+
+// What getopt_long refused with optopt 0: a long option it does not know, or the start of
+// several (a whole name is always taken, as no name here is the start of another).
+std::string unknownOrAmbiguous(const std::string& word) {
+    const std::string given = word.substr(0, word.find('='));
+    const std::string start = given.substr(2);
+    std::string candidates;
+    int count = 0;
+    for (const option* entry = kLongOptions; entry->name; ++entry) {
+        if (std::string_view(entry->name).starts_with(start)) {
+            candidates += (count++ ? ", --" : "--") + std::string(entry->name);
+        }
+    }
+    if (count > 1) return "ambiguous option " + given + " (" + candidates + ")";
+    return "unknown option " + given;
+}
+
+int wholeNumber(const std::string& text, int low, int high, const std::string& option) {
+    try {
+        std::size_t used = 0;
+        int value = std::stoi(text, &used);
+        if (used == text.size() && value >= low && value <= high) return value;
+    } catch (const std::exception&) {
+    }
+    throw Refusal(option + " wants a whole number from " + std::to_string(low) + " to " +
+                  std::to_string(high));
+}
+
+double seconds(const std::string& text, const std::string& option) {
+    try {
+        std::size_t used = 0;
+        double value = std::stod(text, &used);
+        if (used == text.size() && value > 0 && std::isfinite(value)) return value;
+    } catch (const std::exception&) {
+    }
+    throw Refusal(option + " wants a positive number of seconds");
+}
+
+// Paths on the command line are the caller's; the game later moves into its own folder.
+std::string absolute(const std::string& path, const std::string& option) {
+    std::error_code error;
+    fs::path full = fs::absolute(path, error);
+    if (path.empty() || error) throw Refusal(option + " wants a file or folder name");
+    return full.string();
+}
+
+void take(ProgramOptions& options, int code, const std::string& value) {
+    const std::string name = optionName(code);
+    switch (code) {
+        case kHelp:
+            options.help = true;
+            break;
+        case kVersion:
+            options.version = true;
+            break;
+        case kFullscreen:
+            options.window.fullscreen = true;
+            break;
+        case kScale:
+            options.window.scale = wholeNumber(value, 1, 16, name);
+            break;
+        case kScaling: {
+            auto scaling = scalingNamed(value);
+            if (!scaling) throw Refusal("--scaling wants sharp, pixel or smooth");
+            options.window.scaling = *scaling;
+            break;
+        }
+        case kVolume:
+            options.window.volume = wholeNumber(value, 0, 100, name);
+            break;
+        case kDir:
+            options.gameDir = absolute(value, name);
+            break;
+        case kHeadless:
+            options.headless = true;
+            break;
+        case kScript:
+            options.script = absolute(value, name);
+            break;
+        case kShots:
+            options.headlessOptions.shotsDir = absolute(value, name);
+            break;
+        case kRecord:
+            options.run.recordPath = absolute(value, name);
+            break;
+        case kSoundLog:
+            options.headlessOptions.soundLogPath = absolute(value, name);
+            options.run.soundLogPath = options.headlessOptions.soundLogPath;
+            break;
+        case kWav:
+            options.headlessOptions.wavPath = absolute(value, name);
+            break;
+        case kMaxTime:
+            options.headlessOptions.maxTime = seconds(value, name);
+            break;
+    }
+}
+
+// The options that only make sense together, or not together.
+void checkTheRun(ProgramOptions& options) {
+    if (options.headless && options.script.empty()) throw Refusal("--headless needs --script FILE");
+    // Screenshots go where the caller stands unless told otherwise; the folder must be there
+    // before the run starts, not found missing at the first shot.
+    std::string& shots = options.headlessOptions.shotsDir;
+    if (shots.empty()) shots = fs::current_path().string();
+    if (options.headless && !fs::is_directory(shots)) {
+        throw Refusal("no folder " + shots + " for --shots");
+    }
+    if (!options.run.recordPath.empty() && options.headless) {
+        throw Refusal("--record goes with the window, not --headless");
+    }
+    if (!options.run.recordPath.empty() && !options.script.empty()) {
+        throw Refusal("--record and --script: record a game of your own, or replay one");
+    }
+}
+
+ProgramOptions parse(std::vector<char*>& argv) {
+    // optind 0 starts getopt afresh: glibc then forgets its place inside a word of short
+    // options and the order it was putting the words in; MinGW's getopt_long takes 0 the same
+    // way (as its own optreset), so the one line serves both.
+    optind = 0;
+    opterr = 0;
+    const int argc = static_cast<int>(argv.size()) - 1;
+    ProgramOptions options;
+    for (;;) {
+        const int code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+        if (code == -1) break;
+        if (code == ':') throw Refusal(optionName(optopt) + " needs a value");
+        if (code == '?') {
+            if (optopt == 0) throw Refusal(unknownOrAmbiguous(argv[optind - 1]));
+            // A known code here is a long option without values given one (--help=yes).
+            if (optopt == kHelp || optopt >= kVersion) {
+                throw Refusal(optionName(optopt) + " takes no value");
+            }
+            throw Refusal("unknown option -" + std::string(1, static_cast<char>(optopt)));
+        }
+        take(options, code, optarg ? optarg : "");
+    }
+    // getopt_long has moved the words that are not options to the end.
+    if (optind < argc) throw Refusal(std::string("unexpected argument ") + argv[optind]);
+    checkTheRun(options);
+    return options;
+}
+
+}  // namespace
+
+const char* usageText() {
+    return kUsageText;
+}
+
+std::variant<ProgramOptions, UsageError> parseCommandLine(
+    const std::vector<std::string>& arguments) {
+    // getopt_long wants C strings it may reorder, after the program's name, ending in a null.
+    std::vector<std::string> words = {"zyzy"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    try {
+        return parse(argv);
+    } catch (const Refusal& refusal) {
+        return UsageError{refusal.what()};
+    }
+}
+
+}  // namespace zyzy
