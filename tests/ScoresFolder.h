@@ -18,7 +18,7 @@ class ScoresFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_.path());
+        std::filesystem::current_path(folder_);
     }
     void TearDown() override { std::filesystem::current_path(previous_); }
 

@@ -17,8 +17,8 @@ namespace zyzy {
 class ScratchFolder {
 public:
     // Named after the running test and the process, so that the tests of several builds run at
-    // the same time stay apart; `purpose` tells two folders of one test apart ("shots").
-    explicit ScratchFolder(const std::string& purpose = "") : path_(pathFor(purpose)) {
+    // the same time stay apart; one to a test, as a second would be the same folder.
+    ScratchFolder() : path_(pathForTheRunningTest()) {
         std::filesystem::remove_all(path_);  // a folder a killed run of this process id left
         std::filesystem::create_directories(path_);
     }
@@ -29,19 +29,17 @@ public:
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
     // The folder stands wherever its path is wanted.
     operator const std::filesystem::path&() const { return path_; }
     std::string string() const { return path_.string(); }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
 private:
-    static std::filesystem::path pathFor(const std::string& purpose) {
+    static std::filesystem::path pathForTheRunningTest() {
         std::string name = "zyzy";
         if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
             name += std::string("-") + test->test_suite_name() + "." + test->name();
         }
-        if (!purpose.empty()) name += "-" + purpose;
         name += "-" + std::to_string(::getpid());
         // Parameterised tests have slashes and spaces in their names.
         for (char& c : name) {
