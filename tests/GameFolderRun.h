@@ -58,8 +58,8 @@ protected:
     }
 
     // Does the shot, in the 320 x 200 mode, show `text` from (row, column) in `colour`?
-    bool shotShows(const std::string& name, int row, int column, const std::string& text,
-                   int colour) const {
+    ::testing::AssertionResult shotShows(const std::string& name, int row, int column,
+                                         const std::string& text, int colour) const {
         return showsText(shot(name), DisplayMode::mode320x200, row, column, text, colour);
     }
 
