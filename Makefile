@@ -12,7 +12,7 @@ HOURS ?= 24
 SEED ?= 1
 SOURCES = $(shell find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
-.PHONY: run test deps build build-asan format-check words-check format bench web package \
+.PHONY: run test check deps build build-asan format-check words-check format bench web package \
 	fuzz fuzz-build fuzz-ci soak tsan
 
 run: build
@@ -33,6 +33,11 @@ test: build build-asan format-check words-check
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz-ci
+
+# The quick loop while changing the code: the unit tests and the end-to-end tests of the normal
+# build, all but those labelled slow (`ctest --test-dir build -N -L slow` lists them).
+check: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE slow
 
 # The readers of outside input under libFuzzer, in a clang build of their own (fuzz/run.sh).
 fuzz-build: deps

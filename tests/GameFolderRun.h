@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ScoresFolder.h"
+#include "ScratchFolder.h"
 #include "ScreenText.h"
 #include "media/PngFile.h"
 
@@ -32,17 +32,10 @@ inline std::string bytesOf(const std::filesystem::path& file) {
 class GameFolderRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        namespace fs = std::filesystem;
-        folder_ = scratchFolder(
-            "zyzy-run-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
         for (const char* file : {"santa.zy", "earth.zy", "level1.zy", "level2.zy"}) {
-            fs::copy_file(kGameBinDir / file, folder_ / file);
+            std::filesystem::copy_file(kGameBinDir / file, folder_ / file);
         }
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
 
     // Runs the game on `script` in the folder with `table` as its high scores; returns its exit
     // status, with its standard error in errors_.
@@ -65,14 +58,14 @@ protected:
     }
 
     // Does the shot, in the 320 x 200 mode, show `text` from (row, column) in `colour`?
-    bool shotShows(const std::string& name, int row, int column, const std::string& text,
-                   int colour) const {
+    ::testing::AssertionResult shotShows(const std::string& name, int row, int column,
+                                         const std::string& text, int colour) const {
         return showsText(shot(name), DisplayMode::mode320x200, row, column, text, colour);
     }
 
     std::string table() const { return bytesOf(folder_ / "zyzy.zy"); }
 
-    std::filesystem::path folder_;
+    const ScratchFolder folder_;
     std::string errors_;
 };
 

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "HeadlessPc.h"
+#include "ScratchFolder.h"
 #include "common/GameState.h"
 #include "media/PngFile.h"
 #include "pc/Picture.h"
@@ -83,22 +82,14 @@ protected:
     void SetUp() override {
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(ZYZY_BIN_DIR);
-        shots_ = std::filesystem::temp_directory_path() /
-                 ("zyzy-levels-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(shots_);
-        std::filesystem::create_directories(shots_);
     }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(shots_);
-    }
+    void TearDown() override { std::filesystem::current_path(previous_); }
 
     std::string shots() const { return shots_.string(); }
 
 private:
     std::filesystem::path previous_;
-    std::filesystem::path shots_;
+    const ScratchFolder shots_;
 };
 
 // A picture file on a display of its own, as the screens load it.

@@ -2,8 +2,6 @@
 // high-score file is opened by its bare name there.
 #pragma once
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,31 +9,18 @@
 #include <sstream>
 #include <string>
 
+#include "ScratchFolder.h"
 #include "scores/HighScoreFile.h"
 
 namespace zyzy {
-
-// A folder of this name and the process id under the temporary folder, so that test runs of
-// several builds at once stay apart.
-inline std::filesystem::path scratchFolder(const std::string& name) {
-    return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
-}
 
 class ScoresFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = std::filesystem::current_path();
-        folder_ = scratchFolder(
-            "zyzy-scores-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
         std::filesystem::current_path(folder_);
     }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
-    }
+    void TearDown() override { std::filesystem::current_path(previous_); }
 
     static void writeTableFile(const std::string& bytes) {
         std::ofstream(kHighScoreFile, std::ios::binary) << bytes;
@@ -47,7 +32,7 @@ protected:
         return bytes.str();
     }
 
-    std::filesystem::path folder_;
+    const ScratchFolder folder_;
 
 private:
     std::filesystem::path previous_;

@@ -1,6 +1,6 @@
 // A headless PC that watches a screen run: the palette and mode at every wait (one note per
 // pass of a screen's loop, or per step of a fade) and every sound the speaker starts; and the
-// scripts and checks the screens' tests share.
+// game state and the key scripts the screens' tests share.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -78,29 +78,6 @@ inline GameState menuState(const std::string& sound = kSoundOn) {
     restoreDefaultSpeed(game);
     game.level = 1;
     return game;
-}
-
-// Whether `display` shows `text` from text cell (row, column) on, in palette entry `colour`,
-// glyph for glyph as the text service draws it.
-inline ::testing::AssertionResult showsText(const Display& display, int row, int column,
-                                            const std::string& text, int colour) {
-    Display expected;
-    expected.setDisplayMode(display.mode());
-    expected.setTextColour(colour);
-    expected.setTextCursor(row, column);
-    expected.printText(text, false);
-    const int cellHeight = display.geometry().cellHeight;
-    const int left = 8 * (column - 1);
-    const int right = left + 8 * static_cast<int>(text.size());
-    for (int y = cellHeight * (row - 1); y < cellHeight * row; ++y) {
-        for (int x = left; x < right; ++x) {
-            if (display.pixelAt(x, y) != expected.pixelAt(x, y)) {
-                return ::testing::AssertionFailure()
-                       << "\"" << text << "\" differs at pixel " << x << "," << y;
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
 }
 
 // A script of key presses one after another, `gap` seconds apart.

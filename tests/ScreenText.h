@@ -1,6 +1,8 @@
 // Reading the screen back in tests: does a row show a text, drawn as the display draws it?
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -9,16 +11,22 @@
 
 namespace zyzy {
 
-// True when the cells from (row, column) on hold exactly the glyphs of `text` in `colour`;
-// `pixels` is a whole screen of `mode` (the display's, or a screenshot's indices).
-inline bool showsText(std::span<const std::uint8_t> pixels, DisplayMode mode, int row, int column,
-                      std::string_view text, int colour) {
+// Whether the cells from (row, column) on hold exactly the glyphs of `text` in palette entry
+// `colour`, as the text service draws them; `pixels` is a whole screen of `mode` (the display's,
+// or a screenshot's indices). A failure names the first pixel that differs.
+inline ::testing::AssertionResult showsText(std::span<const std::uint8_t> pixels, DisplayMode mode,
+                                            int row, int column, std::string_view text,
+                                            int colour) {
     Display reference;
     reference.setDisplayMode(mode);
     reference.setTextCursor(row, column);
     reference.setTextColour(colour);
     reference.printText(text, false);
     const ModeGeometry& geometry = reference.geometry();
+    if (pixels.size() != static_cast<std::size_t>(geometry.width) * geometry.height) {
+        return ::testing::AssertionFailure()
+               << pixels.size() << " pixels are no screen of the mode";
+    }
     const int top = geometry.cellHeight * (row - 1);
     const int left = ModeGeometry::kCellWidth * (column - 1);
     const int right = left + ModeGeometry::kCellWidth * static_cast<int>(text.size());
@@ -26,15 +34,16 @@ inline bool showsText(std::span<const std::uint8_t> pixels, DisplayMode mode, in
         for (int x = left; x < right; ++x) {
             if (pixels[static_cast<std::size_t>(y) * geometry.width + x] !=
                 reference.pixelAt(x, y)) {
-                return false;
+                return ::testing::AssertionFailure()
+                       << "\"" << text << "\" differs at pixel " << x << "," << y;
             }
         }
     }
-    return true;
+    return ::testing::AssertionSuccess();
 }
 
-inline bool showsText(const Display& screen, int row, int column, std::string_view text,
-                      int colour) {
+inline ::testing::AssertionResult showsText(const Display& screen, int row, int column,
+                                            std::string_view text, int colour) {
     return showsText(screen.pixels(), screen.mode(), row, column, text, colour);
 }
 

@@ -18,6 +18,7 @@
 
 #include <png.h>
 
+#include "ScratchFolder.h"
 #include "common/Levels.h"
 #include "common/SpriteSheet.h"
 #include "media/PngFile.h"
@@ -308,14 +309,6 @@ TEST(ArtHighScores, FiveRowsAFirstGameCanBeat) {
 
 class ArtPictureTool : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("zyzy-art-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     fs::path file(const std::string& name) const { return folder_ / name; }
 
     // Runs zyzy-picture with `arguments`; returns its exit status, its error output in `errors`.
@@ -331,7 +324,7 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    fs::path folder_;
+    const ScratchFolder folder_;
 };
 
 TEST_F(ArtPictureTool, IndexedPngRoundTripsAndShowsTheRamp) {

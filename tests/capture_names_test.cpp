@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ScoresFolder.h"
+#include "ScratchFolder.h"
 #include "backends/window/SdlCapture.h"
 
 namespace fs = std::filesystem;
@@ -20,9 +20,7 @@ TEST(PicturesFolder, IsTheXdgFolderWhenAbsoluteElseHomesPictures) {
 }
 
 TEST(CaptureName, IsTheLocalDateAndTimeAndNeverAnExistingFile) {
-    const fs::path folder = scratchFolder("zyzy-capture-names");
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const ScratchFolder folder;
     std::tm christmasEve{};
     christmasEve.tm_year = 2026 - 1900;
     christmasEve.tm_mon = 11;
@@ -41,7 +39,6 @@ TEST(CaptureName, IsTheLocalDateAndTimeAndNeverAnExistingFile) {
     EXPECT_EQ(captureName(folder, time, ".png"), folder / "zyzy-2026-12-24-235905-3.png");
     EXPECT_EQ(captureName(folder, time, ".wav"), folder / "zyzy-2026-12-24-235905.wav")
         << "a recording of the same second keeps the plain name";
-    fs::remove_all(folder);
 }
 
 }  // namespace zyzy

@@ -2,7 +2,6 @@
 // program, as a user or CI runs them: screenshots, sound logs, exit statuses, and the same bytes
 // on every run.
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "media/PngFile.h"
 #include "program/CommandLine.h"
 
@@ -30,16 +30,6 @@ const std::string kTune = std::string(ZYZY_BIN_DIR) + "/zyzy-tune";
 // A fresh folder for one test's scripts and outputs.
 class CommandLine : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // The process id keeps test runs of several builds at once apart.
-        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        folder_ =
-            fs::temp_directory_path() / ("zyzy-cli-" + test + "-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
 
     std::string writeScript(const std::string& text) const {
@@ -70,7 +60,7 @@ protected:
         return bytes.str();
     }
 
-    fs::path folder_;
+    const ScratchFolder folder_;
     std::string errors_;
 };
 

@@ -3,7 +3,6 @@
 #include "levels/FlightLoop.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "FlightFrames.h"
 #include "HeadlessPc.h"
 #include "InGameFolder.h"
+#include "ScratchFolder.h"
 #include "common/Levels.h"
 #include "common/PaceDelay.h"
 #include "levels/Present.h"
@@ -73,22 +73,7 @@ struct LevelRun {
 
 class Flight : public InGameFolder {
 protected:
-    void SetUp() override {
-        InGameFolder::SetUp();
-        // One folder per test and process: other builds may run the same tests at the same time.
-        shots_ = fs::temp_directory_path() /
-                 ("zyzy-flight-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                  "-" + std::to_string(getpid()));
-        fs::remove_all(shots_);
-        fs::create_directories(shots_);
-    }
-    void TearDown() override {
-        fs::remove_all(shots_);
-        InGameFolder::TearDown();
-    }
-
-    fs::path shots_;
+    const ScratchFolder shots_;
 };
 
 // --- reading the screen --------------------------------------------------------------------------

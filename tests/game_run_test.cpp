@@ -85,8 +85,8 @@ protected:
             << errors_;
     }
 
-    bool shows(const std::string& name, int row, int column, const std::string& text,
-               int colour = kHudColour) const {
+    ::testing::AssertionResult shows(const std::string& name, int row, int column,
+                                     const std::string& text, int colour = kHudColour) const {
         return shotShows(name, row, column, text, colour);
     }
 

@@ -2,14 +2,13 @@
 // script's end and the time limit end the run.
 #include "backends/headless/HeadlessBackend.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "HeadlessPc.h"
+#include "ScratchFolder.h"
 #include "pc/RuntimeError.h"
 
 namespace zyzy {
@@ -62,9 +61,8 @@ TEST(HeadlessBackend, TheScriptsEndAndTheTimeLimitStopTheRun) {
 }
 
 TEST(HeadlessBackend, LogsEverySoundTheSpeakerStarts) {
-    // The process id keeps test runs of several builds at once apart.
-    auto path = std::filesystem::temp_directory_path() /
-                ("zyzy-sound-log-test-" + std::to_string(::getpid()) + ".csv");
+    const ScratchFolder folder;
+    const std::filesystem::path path = folder / "sounds.csv";
     {
         HeadlessOptions options;
         options.soundLogPath = path.string();
@@ -83,7 +81,6 @@ TEST(HeadlessBackend, LogsEverySoundTheSpeakerStarts) {
     EXPECT_EQ(first.substr(first.find(',')), ",3,1193,1");
     EXPECT_EQ(second.substr(second.find(',')), ",13,18,1");
     EXPECT_FALSE(std::getline(in, third));
-    std::filesystem::remove(path);
 }
 
 }  // namespace zyzy

@@ -13,8 +13,8 @@ constexpr int kTableInk = 15;
 
 class HighScoreRun : public GameFolderRun {
 protected:
-    bool shotShows(const std::string& shot, int row, int column, const std::string& text,
-                   int colour = kTableInk) const {
+    ::testing::AssertionResult shotShows(const std::string& shot, int row, int column,
+                                         const std::string& text, int colour = kTableInk) const {
         return GameFolderRun::shotShows(shot, row, column, text, colour);
     }
 };

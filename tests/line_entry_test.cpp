@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "HeadlessPc.h"
-#include "ScoresFolder.h"
+#include "ScratchFolder.h"
 #include "ScreenText.h"
 #include "TypedKeys.h"
 #include "media/PngFile.h"
@@ -154,8 +154,7 @@ TEST(LineEntry, ALineWithMoreThanTheNameIsTypedAgain) {
 // Ctrl+C with no lock on is not among the trapped keys: the runtime's report follows, its
 // "*Break*" standing where the cursor was.
 TEST(LineEntry, CtrlCBreaksWhereTheCursorIs) {
-    const std::filesystem::path shots = scratchFolder("zyzy-break");
-    std::filesystem::create_directories(shots);
+    const ScratchFolder shots;
     // "abc" is typed by 0.2 s; Left comes at 0.45, Ctrl+C at 0.55.
     Entry entry({"\"abc\"", "Left", "Ctrl+C"}, "at 0.8 shot report\n",
                 HeadlessOptions{shots.string(), "", "", 3600});
@@ -171,7 +170,6 @@ TEST(LineEntry, CtrlCBreaksWhereTheCursorIs) {
         showsText(report.indices, DisplayMode::mode320x200, kRow, kColumn, "ab*Break*", kInk));
     EXPECT_TRUE(showsText(report.indices, DisplayMode::mode320x200, kRow + 2, 1,
                           "Hit any key to return to system", kInk));
-    std::filesystem::remove_all(shots);
 }
 
 // Ctrl+C with Num Lock on is one of the combinations start-up traps: it never reaches the line.
@@ -203,8 +201,7 @@ int cursorRows(const PngImage& shot, const Display& text, int row, int column) {
 }
 
 TEST(LineEntry, TheCursorShowsWhereTheNextCharacterGoes) {
-    const std::filesystem::path shots = scratchFolder("zyzy-cursor");
-    std::filesystem::create_directories(shots);
+    const ScratchFolder shots;
     // "ab" is typed by 0.15 s; Left comes at 0.4, Insert at 0.5, Enter at 0.6.
     Entry entry({"\"ab\"", "Left", "Insert", "Enter"},
                 "at 0.35 shot typed\nat 0.45 shot left\nat 0.55 shot insert\nat 0.65 shot done\n",
@@ -220,7 +217,6 @@ TEST(LineEntry, TheCursorShowsWhereTheNextCharacterGoes) {
     EXPECT_EQ(cursorRows(shot("left"), text, kRow, kColumn + 1), 2);
     EXPECT_EQ(cursorRows(shot("insert"), text, kRow, kColumn + 1), 4);
     EXPECT_EQ(shot("done").indices, text.pixels()) << "no cursor is left behind";
-    std::filesystem::remove_all(shots);
 }
 
 }  // namespace zyzy

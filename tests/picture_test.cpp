@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include "ExpectRaises.h"
+#include "ScratchFolder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -44,15 +44,7 @@ Bytes patternData(std::size_t count) {
 
 class Picture : public ::testing::Test {
 protected:
-    Picture() {
-        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        folder =
-            fs::temp_directory_path() / ("zyzy-picture-" + test + "-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        display.setDisplayMode(DisplayMode::mode320x200);
-    }
-    ~Picture() override { fs::remove_all(folder); }
+    Picture() { display.setDisplayMode(DisplayMode::mode320x200); }
 
     std::string write(const std::string& name, const Bytes& bytes) const {
         const fs::path path = folder / name;
@@ -62,7 +54,7 @@ protected:
         return path.string();
     }
 
-    fs::path folder;
+    const ScratchFolder folder;
     Display display;
 };
 

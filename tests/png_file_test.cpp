@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <csetjmp>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "ScratchFolder.h"
 
 namespace zyzy {
 namespace {
@@ -67,20 +68,11 @@ bool writeRawPng(const fs::path& path, const RawPng& raw) {
 
 class PngFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("zyzy-png-" + std::string(test->name()) + "-" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::vector<fs::path> filesInDir() const {
         return {fs::directory_iterator(dir_), fs::directory_iterator()};
     }
 
-    fs::path dir_;
+    const ScratchFolder dir_;
 };
 
 TEST_F(PngFile, KeepsIndicesAndWidensTheDacPalette) {

@@ -1,8 +1,6 @@
 // The README's screenshots are what tools/readme-shots.sh makes of today's game.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +8,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "ScratchFolder.h"
 
 namespace zyzy {
 
@@ -35,9 +35,7 @@ std::set<std::string> picturesIn(const fs::path& folder) {
 TEST(ReadmeShots, TheCommittedPicturesAreWhatTheScriptMakes) {
     const fs::path source = ZYZY_SOURCE_DIR;
     const fs::path committed = source / "docs" / "screenshots";
-    const fs::path made =
-        fs::temp_directory_path() / ("zyzy-readme-shots-" + std::to_string(::getpid()));
-    fs::remove_all(made);
+    const ScratchFolder made;
     const std::string command = (source / "tools" / "readme-shots.sh").string() + " " +
                                 ZYZY_BIN_DIR + " " + made.string() + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -49,7 +47,6 @@ TEST(ReadmeShots, TheCommittedPicturesAreWhatTheScriptMakes) {
         EXPECT_TRUE(fileBytes(made / name) == fileBytes(committed / name))
             << name << " differs from what tools/readme-shots.sh makes; run it and commit";
     }
-    fs::remove_all(made);
 }
 
 }  // namespace zyzy

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "pc/PcKeys.h"
 #include "replay/GameTime.h"
 #include "replay/Script.h"
@@ -173,11 +174,9 @@ TEST(ClockText, WritesAClockReadBackFromALineAsThatLine) {
 
 class RecordingFile : public ::testing::Test {
 protected:
-    void TearDown() override { std::filesystem::remove(path_); }
     Script readBack() const { return loadScript(path_); }
-    const std::string path_ = (std::filesystem::temp_directory_path() /
-                               ("zyzy-recording-" + std::to_string(::getpid()) + ".script"))
-                                  .string();
+    const ScratchFolder folder_;
+    const std::string path_ = (folder_ / "game.script").string();
 };
 
 TEST_F(RecordingFile, ReadsBackLineByLineAsTheSamePressesAtTheSameTimes) {

@@ -1,12 +1,17 @@
-// The window's keyboard with hand-made SDL events: scan codes of the cursor block and keypad,
-// characters from the layout's text events, and the fallback when no text event comes.
+// The window's keyboard with hand-made SDL events: the layouts' presses of KeymapCases.h, and
+// what only SDL does: auto-repeat, and the fallback when no text event comes.
 #include "backends/window/SdlKeymap.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
-#include "pc/Keyboard.h"
+#include "KeymapCases.h"
 
 namespace zyzy {
 namespace {
@@ -53,88 +58,106 @@ protected:
     SdlKeyTranslator translator;
 };
 
-TEST_F(SdlKeyTranslatorTest, ArrowsOfTheCursorBlockAndTheKeypad) {
-    struct Case {
-        SDL_Scancode block;
-        SDL_Keycode blockKeycode;
-        SDL_Scancode keypad;
-        SDL_Keycode keypadKeycode;
-        char digit;
-        std::uint8_t biosCode;
-    };
-    for (const Case& arrow :
-         {Case{SDL_SCANCODE_UP, SDLK_UP, SDL_SCANCODE_KP_8, SDLK_KP_8, '8', 72},
-          Case{SDL_SCANCODE_DOWN, SDLK_DOWN, SDL_SCANCODE_KP_2, SDLK_KP_2, '2', 80},
-          Case{SDL_SCANCODE_LEFT, SDLK_LEFT, SDL_SCANCODE_KP_4, SDLK_KP_4, '4', 75},
-          Case{SDL_SCANCODE_RIGHT, SDLK_RIGHT, SDL_SCANCODE_KP_6, SDLK_KP_6, '6', 77}}) {
-        SCOPED_TRACE(static_cast<int>(arrow.biosCode));
-        const std::string expected{'\0', static_cast<char>(arrow.biosCode)};
-        const KeyPress block = single({keyDown(arrow.block, arrow.blockKeycode)});
-        EXPECT_EQ(block.text, expected);
-        EXPECT_EQ(block.scanCode, arrow.biosCode);
-        EXPECT_TRUE(block.extended);
+// SDL's names of the table's physical keys, and the keycodes of the keys without a legend.
+struct SdlKey {
+    std::string_view place;
+    SDL_Scancode scancode;
+    SDL_Keycode keycode;
+};
 
-        const KeyPress keypad = single({keyDown(arrow.keypad, arrow.keypadKeycode)});
-        EXPECT_EQ(keypad.text, expected);
-        EXPECT_EQ(keypad.scanCode, arrow.biosCode);
-        EXPECT_FALSE(keypad.extended);
+constexpr auto kSdlKeys = std::to_array<SdlKey>({
+    {"Escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE},
+    {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN},
+    {"NumpadEnter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER},
+    {"Space", SDL_SCANCODE_SPACE, SDLK_SPACE},
+    {"F1", SDL_SCANCODE_F1, SDLK_F1},
+    {"ArrowUp", SDL_SCANCODE_UP, SDLK_UP},
+    {"ArrowDown", SDL_SCANCODE_DOWN, SDLK_DOWN},
+    {"ArrowLeft", SDL_SCANCODE_LEFT, SDLK_LEFT},
+    {"ArrowRight", SDL_SCANCODE_RIGHT, SDLK_RIGHT},
+    {"Numpad8", SDL_SCANCODE_KP_8, SDLK_KP_8},
+    {"Numpad2", SDL_SCANCODE_KP_2, SDLK_KP_2},
+    {"Numpad4", SDL_SCANCODE_KP_4, SDLK_KP_4},
+    {"Numpad6", SDL_SCANCODE_KP_6, SDLK_KP_6},
+    {"Pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE},
+    {"KeyA", SDL_SCANCODE_A, SDLK_a},
+    {"KeyC", SDL_SCANCODE_C, SDLK_c},
+    {"KeyE", SDL_SCANCODE_E, SDLK_e},
+    {"KeyQ", SDL_SCANCODE_Q, SDLK_q},
+    {"KeyX", SDL_SCANCODE_X, SDLK_x},
+    {"KeyY", SDL_SCANCODE_Y, SDLK_y},
+    {"Digit2", SDL_SCANCODE_2, SDLK_2},
+    {"IntlBackslash", SDL_SCANCODE_NONUSBACKSLASH, SDLK_LESS},
+    {"ShiftLeft", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT},
+    {"ShiftRight", SDL_SCANCODE_RSHIFT, SDLK_RSHIFT},
+    {"ControlLeft", SDL_SCANCODE_LCTRL, SDLK_LCTRL},
+    {"ControlRight", SDL_SCANCODE_RCTRL, SDLK_RCTRL},
+    {"AltLeft", SDL_SCANCODE_LALT, SDLK_LALT},
+    {"AltRight", SDL_SCANCODE_RALT, SDLK_RALT},
+    {"CapsLock", SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK},
+    {"NumLock", SDL_SCANCODE_NUMLOCKCLEAR, SDLK_NUMLOCKCLEAR},
+    {"MetaLeft", SDL_SCANCODE_LGUI, SDLK_LGUI},
+    {"ContextMenu", SDL_SCANCODE_APPLICATION, SDLK_APPLICATION},
+    {"AudioVolumeUp", SDL_SCANCODE_VOLUMEUP, SDLK_VOLUMEUP},
+});
 
-        // With Num Lock on the keypad types its digit; SDL's text event for it changes nothing.
-        const KeyPress digit = single({keyDown(arrow.keypad, arrow.keypadKeycode, KMOD_NUM),
-                                       textInput(std::string(1, arrow.digit).c_str())});
-        EXPECT_EQ(digit.text, std::string(1, arrow.digit));
-        EXPECT_TRUE(digit.numLock);
+const SdlKey& sdlKey(std::string_view place) {
+    const auto found = std::find_if(kSdlKeys.begin(), kSdlKeys.end(),
+                                    [&](const SdlKey& key) { return key.place == place; });
+    if (found == kSdlKeys.end()) ADD_FAILURE() << "no SDL key for " << place;
+    return found == kSdlKeys.end() ? kSdlKeys.front() : *found;
+}
+
+// The key-down event of a press as SDL reports it: AltGr is the right Alt.
+SDL_Event keyDownOf(std::string_view place, char32_t legend, const HeldKeys& held) {
+    const SdlKey& key = sdlKey(place);
+    Uint16 mod = KMOD_NONE;
+    if (held.shift) mod |= KMOD_LSHIFT;
+    if (held.ctrl) mod |= KMOD_LCTRL;
+    if (held.alt) mod |= KMOD_LALT;
+    if (held.altGr) mod |= KMOD_RALT;
+    if (held.capsLock) mod |= KMOD_CAPS;
+    if (held.numLock) mod |= KMOD_NUM;
+    return keyDown(key.scancode, legend != 0 ? static_cast<SDL_Keycode>(legend) : key.keycode, mod);
+}
+
+// SDL sends a text event after the key-down when the press types a character and neither Ctrl
+// nor Alt is held, or AltGr is. The browser names keys without a character with words of
+// several letters; a character is one byte of ASCII or a sequence of UTF-8.
+bool sendsText(const KeymapCase& press) {
+    const bool typesCharacter =
+        press.key.size() == 1 || static_cast<unsigned char>(press.key[0]) >= 0x80;
+    return typesCharacter && (press.held.altGr || (!press.held.ctrl && !press.held.alt));
+}
+
+TEST_F(SdlKeyTranslatorTest, TheTablesPressesReachThePc) {
+    for (const KeymapCase& expected : kKeymapCases) {
+        SCOPED_TRACE(expected.what);
+        const SDL_Event down = keyDownOf(expected.place, expected.legend, expected.held);
+        const std::vector<KeyPress> presses =
+            sendsText(expected) ? deliver({down, textInput(std::string(expected.key).c_str())})
+                                : deliver({down});
+        ASSERT_EQ(presses.size(), 1u);
+        const KeyPress& press = presses.front();
+        EXPECT_EQ(press.text, expected.text);
+        EXPECT_EQ(press.scanCode, expected.scanCode);
+        EXPECT_EQ(press.extended, expected.extended);
+        EXPECT_EQ(press.shift, expected.held.shift);
+        EXPECT_EQ(press.ctrl, expected.held.ctrl);
+        EXPECT_EQ(press.alt, expected.held.alt || expected.held.altGr);
+        EXPECT_EQ(press.capsLock, expected.held.capsLock);
+        EXPECT_EQ(press.numLock, expected.held.numLock);
     }
 }
 
-TEST_F(SdlKeyTranslatorTest, SpaceEnterAndEsc) {
-    EXPECT_EQ(single({keyDown(SDL_SCANCODE_SPACE, SDLK_SPACE), textInput(" ")}).text, " ");
-    EXPECT_EQ(single({keyDown(SDL_SCANCODE_SPACE, SDLK_SPACE)}).text, " ");
-    EXPECT_EQ(single({keyDown(SDL_SCANCODE_RETURN, SDLK_RETURN)}).text, "\r");
-    EXPECT_EQ(single({keyDown(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)}).text, "\x1b");
-    const KeyPress keypadEnter = single({keyDown(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER)});
-    EXPECT_EQ(keypadEnter.text, "\r");
-    EXPECT_EQ(keypadEnter.scanCode, 0x1C);
-    EXPECT_TRUE(keypadEnter.extended);
+TEST_F(SdlKeyTranslatorTest, ShiftKeysAndKeysThePcLacksGiveNoPress) {
+    for (std::string_view place : kKeysWithoutAPress) {
+        SCOPED_TRACE(place);
+        EXPECT_TRUE(deliver({keyDownOf(place, 0, {})}).empty());
+    }
 }
 
-TEST_F(SdlKeyTranslatorTest, CtrlCWithCapsLockIsTheTrappedCombination) {
-    const KeyPress press = single({keyDown(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL | KMOD_CAPS)});
-    EXPECT_EQ(press.scanCode, 0x2E);
-    EXPECT_TRUE(press.ctrl);
-    EXPECT_TRUE(press.capsLock);
-    EXPECT_EQ(press.text, "\x03");
-    EXPECT_EQ(shiftFlagsOf(press), 0x44);
-}
-
-TEST_F(SdlKeyTranslatorTest, CtrlPauseIsBreakAndShiftKeysAloneGiveNoPress) {
-    const KeyPress brk = single({keyDown(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_RCTRL)});
-    EXPECT_EQ(brk.scanCode, 0x46);
-    EXPECT_TRUE(brk.extended);
-    EXPECT_EQ(brk.text, "");
-    EXPECT_TRUE(deliver({keyDown(SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL),
-                         keyDown(SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, KMOD_RSHIFT),
-                         keyDown(SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK, KMOD_CAPS)})
-                    .empty());
-}
-
-TEST_F(SdlKeyTranslatorTest, CharactersComeFromTheTextEvent) {
-    const KeyPress shifted = single({keyDown(SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT), textInput("A")});
-    EXPECT_EQ(shifted.text, "A");
-    EXPECT_EQ(shifted.scanCode, 0x1E);
-    EXPECT_TRUE(shifted.shift);
-
-    // A French keyboard: the 2 key types é, code page 437's 0x82.
-    const KeyPress accented = single({keyDown(SDL_SCANCODE_2, 0xE9), textInput("é")});
-    EXPECT_EQ(accented.text, "\x82");
-    EXPECT_EQ(accented.scanCode, 0x03);
-
-    // AltGr+E on a German keyboard types the euro sign, which the PC's code page lacks.
-    const KeyPress euro = single({keyDown(SDL_SCANCODE_E, SDLK_e, KMOD_RALT), textInput("€")});
-    EXPECT_EQ(euro.text, "");
-    EXPECT_EQ(euro.scanCode, 0x12);
-
-    // An auto-repeat is a press of its own.
+TEST_F(SdlKeyTranslatorTest, AnAutoRepeatIsAPressOfItsOwn) {
     EXPECT_EQ(deliver({keyDown(SDL_SCANCODE_X, SDLK_x), textInput("x"),
                        keyDown(SDL_SCANCODE_X, SDLK_x, KMOD_NONE, true), textInput("x")})
                   .size(),
@@ -146,6 +169,7 @@ TEST_F(SdlKeyTranslatorTest, WithoutATextEventTheKeycodeDecides) {
     EXPECT_EQ(single({keyDown(SDL_SCANCODE_Q, SDLK_q, KMOD_LSHIFT)}).text, "Q");
     EXPECT_EQ(single({keyDown(SDL_SCANCODE_Q, SDLK_q, KMOD_LSHIFT | KMOD_CAPS)}).text, "q");
     EXPECT_EQ(single({keyDown(SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT)}).text, "!");
+    EXPECT_EQ(single({keyDown(SDL_SCANCODE_SPACE, SDLK_SPACE)}).text, " ");
 
     // The next key-down ends the wait; a German Z key is the US Y key's place.
     const std::vector<KeyPress> presses =
@@ -156,7 +180,7 @@ TEST_F(SdlKeyTranslatorTest, WithoutATextEventTheKeycodeDecides) {
     EXPECT_EQ(presses[1].text, "\r");
 
     // A right Alt that is no AltGr: the BIOS's Alt+X.
-    EXPECT_EQ(single({keyDown(SDL_SCANCODE_X, SDLK_x, KMOD_RALT)}).text, std::string("\0\x2d", 2));
+    EXPECT_EQ(single({keyDown(SDL_SCANCODE_X, SDLK_x, KMOD_RALT)}).text, zeroAnd(0x2D));
     EXPECT_FALSE(translator.flush().has_value());
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ScreenRun.h"
+#include "ScreenText.h"
 #include "common/HighlightPulse.h"
 #include "pc/RuntimeError.h"
 

@@ -1,8 +1,6 @@
 // Start-up on the headless PC: the defaults, the sprites, the break keys, and pacing.
 #include "menus/StartUp.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +9,7 @@
 
 #include "HeadlessPc.h"
 #include "InGameFolder.h"
+#include "ScratchFolder.h"
 #include "common/PaceDelay.h"
 #include "pc/RuntimeError.h"
 #include "program/Program.h"
@@ -86,15 +85,12 @@ TEST(StartUpTraps, EachBreakKeyOfTheTableHasItsSlot) {
 }
 
 TEST_F(StartUp, AMissingSpriteSheetEndsTheProgramWithTheReport) {
-    auto empty = std::filesystem::temp_directory_path() /
-                 ("zyzy-empty-folder-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(empty);
+    const ScratchFolder empty;
     std::filesystem::current_path(empty);
     HeadlessPc run("at 5 key Space\n");
     EXPECT_EQ(runProgram(run.pc), kExitRuntimeError);
     EXPECT_GE(run.backend.now(), 5.0);  // the report waited for the key
     std::filesystem::current_path(ZYZY_BIN_DIR);
-    std::filesystem::remove_all(empty);
 }
 
 TEST(PaceDelay, CountsFromFirstToSpeedTimesFactor) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ScreenRun.h"
+#include "ScreenText.h"
 #include "menus/InstructionsScreen.h"
 #include "menus/QuitScreen.h"
 

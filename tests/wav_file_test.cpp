@@ -3,12 +3,13 @@
 #include "media/WavFile.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "ScratchFolder.h"
 
 namespace zyzy {
 namespace {
@@ -37,15 +38,8 @@ std::vector<std::int16_t> samplesOf(const Bytes& bytes) {
 
 class WavFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        path_ = fs::temp_directory_path() /
-                ("zyzy-wav-" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                 "-" + std::to_string(getpid()) + ".wav");
-    }
-    void TearDown() override { fs::remove(path_); }
-
-    fs::path path_;
+    const ScratchFolder folder_;
+    const fs::path path_ = folder_ / "sound.wav";
 };
 
 TEST_F(WavFile, WritesTheCanonicalHeaderAndLittleEndianSamples) {
@@ -95,7 +89,7 @@ TEST_F(WavFile, AnEmptyRunGivesAValidEmptyFile) {
 }
 
 TEST_F(WavFile, FailuresNameThePath) {
-    const std::string path = (fs::temp_directory_path() / "zyzy-no-such-dir" / "x.wav").string();
+    const std::string path = (folder_ / "no-such-folder" / "x.wav").string();
     try {
         WavWriter writer(path, 48000);
         ADD_FAILURE() << "no error";
