@@ -1,12 +1,10 @@
 // The sound queue and its player: beats and periods, the counts the game waits on, flushing,
-// the synthesised samples, and the two threads meeting in the queue.
+// the requests honoured on the next beat, and the synthesised samples.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <numbers>
-#include <thread>
 #include <vector>
 
 #include "FakeSoundBackend.h"
@@ -28,6 +26,14 @@ protected:
 
     // Renders beats up to and including beat `beat`.
     void playThroughBeat(std::uint64_t beat) { clock.advanceBeats(beat + 1 - player.beats()); }
+
+    // Something to interrupt: two long tones, the first under way.
+    void playLongTonesThroughBeat5() {
+        player.tryEnqueue({true, 100, 1000});
+        player.tryEnqueue({true, 100, 1000});
+        player.start();
+        playThroughBeat(5);
+    }
 
     SoundPlayer player{kSampleRate};
     test::FakeSoundBackend clock{player};
@@ -140,12 +146,9 @@ TEST_F(SoundPlayerTest, HoldsThirtyEightEntriesAndMakesRoomAsItPlays) {
 }
 
 TEST_F(SoundPlayerTest, FlushStopsAtOnceAndKeepsWhatIsQueuedAfterIt) {
-    player.tryEnqueue({true, 100, 1000});
-    player.tryEnqueue({true, 100, 1000});
-    player.start();
-    playThroughBeat(5);
+    playLongTonesThroughBeat5();
     player.stopAndFlush();
-    // The game sees the flush before the output side has honoured it.
+    // The game sees the flush before the player has honoured it on its beat.
     EXPECT_EQ(player.countedWaiting(), 0);
     EXPECT_EQ(player.periodsLeft(), 0);
     EXPECT_TRUE(player.idle());
@@ -254,41 +257,91 @@ TEST_F(SoundPlayerTest, HighTonesFoldNoHarmonicBackBelowHalfTheSampleRate) {
     }
 }
 
-TEST(SoundPlayerThreads, ProducerAndRendererMeetOnlyInTheQueue) {
-    constexpr int kEntries = 3000;
-    SoundPlayer player(kSampleRate);
-    std::vector<std::uint16_t> played;  // output thread only, read after join
-    player.setEntryLog([&](double, const SoundEntry& entry) { played.push_back(entry.divisor); });
-    std::atomic<bool> producerDone{false};
+// The requests of one beat, as the game may make them between two beats of the player.
+TEST_F(SoundPlayerTest, FlushQueueAndStartBetweenTwoBeatsPlayTheNewToneOnTheNextBeat) {
+    playLongTonesThroughBeat5();
+    player.stopAndFlush();
+    player.tryEnqueue({true, 3, 2000});
+    player.start();
+    EXPECT_FALSE(player.idle());
+    EXPECT_EQ(player.countedWaiting(), 1);
+    EXPECT_EQ(player.periodsLeft(), 0);
+    EXPECT_TRUE(player.nearlyDone());
+    playThroughBeat(6);
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[1].beat, 6u);
+    EXPECT_EQ(started[1].entry.divisor, 2000);
+    EXPECT_EQ(player.periodsLeft(), 3);
+    EXPECT_EQ(player.countedWaiting(), 0);
+}
 
-    std::thread output([&] {
-        std::vector<float> buffer(64);
-        int quietRounds = 0;
-        // Renders until the producer has finished and everything queued has played.
-        while (quietRounds < 200) {
-            player.render(buffer.data(), buffer.size());
-            quietRounds = producerDone.load() ? quietRounds + 1 : 0;
-        }
-    });
-    std::thread game([&] {
-        for (int i = 0; i < kEntries; ++i) {
-            const SoundEntry entry{i % 3 != 0, 1, static_cast<std::uint16_t>(100 + i)};
-            while (!player.tryEnqueue(entry)) {
-                player.start();
-                std::this_thread::yield();
-            }
-            if (i % 7 == 0) player.start();
-            if (i == kEntries / 2) player.stopAndFlush();
-            (void)player.nearlyDone();
-            (void)player.idle();
-        }
+// A start plays what was queued before it; one with nothing new since the last start or the
+// last flush asks for nothing, and an entry queued after it waits for a start of its own.
+TEST_F(SoundPlayerTest, AStartCoversOnlyWhatWasQueuedBeforeIt) {
+    auto expectStartAsksForNothing = [this] {
+        const std::size_t startedBefore = started.size();
+        const int waiting = player.countedWaiting();
         player.start();
-        producerDone = true;
-    });
-    game.join();
-    output.join();
-
+        EXPECT_TRUE(player.idle());
+        player.tryEnqueue({true, 2, 2000});
+        playThroughBeat(player.beats() + 4);
+        EXPECT_EQ(started.size(), startedBefore);
+        EXPECT_EQ(player.countedWaiting(), waiting + 1);
+    };
+    player.tryEnqueue({true, 2, 1000});
+    player.start();
+    playThroughBeat(5);  // played out
     EXPECT_TRUE(player.idle());
+    expectStartAsksForNothing();
+    player.start();  // the entry queued after that start
+    EXPECT_FALSE(player.idle());
+    playThroughBeat(11);
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[1].beat, 11u);
+
+    playThroughBeat(15);  // played out
+    player.tryEnqueue({true, 2, 3000});
+    player.stopAndFlush();
+    expectStartAsksForNothing();
+}
+
+// The flushed entries keep their places until the beat that throws them away, so a game that
+// flushes a full queue waits that beat for room.
+TEST_F(SoundPlayerTest, AFlushedFullQueueMakesRoomOnTheNextBeat) {
+    for (std::size_t i = 0; i < SoundPlayer::kQueueCapacity; ++i) {
+        ASSERT_TRUE(player.tryEnqueue({true, 10, 1000}));
+    }
+    player.stopAndFlush();
+    EXPECT_EQ(player.countedWaiting(), 0);
+    EXPECT_TRUE(player.full());
+    EXPECT_FALSE(player.tryEnqueue({true, 3, 2000}));
+    playThroughBeat(0);
+    EXPECT_FALSE(player.full());
+    EXPECT_TRUE(player.tryEnqueue({true, 3, 2000}));
+    EXPECT_EQ(player.countedWaiting(), 1);
+}
+
+TEST_F(SoundPlayerTest, LongRunsOfQueueingStartingAndFlushingPlayEachEntryOnceInOrder) {
+    // The game and the rendering take turns in small steps, with the queue wrapping round
+    // many times, a flush halfway and the counts read all along.
+    constexpr int kEntries = 3000;
+    std::vector<std::uint16_t> played;
+    player.setEntryLog([&](double, const SoundEntry& entry) { played.push_back(entry.divisor); });
+    std::vector<float> buffer(64);
+    for (int i = 0; i < kEntries; ++i) {
+        const SoundEntry entry{i % 3 != 0, 1, static_cast<std::uint16_t>(100 + i)};
+        while (!player.tryEnqueue(entry)) {
+            player.start();
+            player.render(buffer.data(), buffer.size());
+        }
+        if (i % 7 == 0) player.start();
+        if (i == kEntries / 2) player.stopAndFlush();
+        if (i % 5 == 0) player.render(buffer.data(), buffer.size());
+        ASSERT_LE(player.countedWaiting(), static_cast<int>(SoundPlayer::kQueueCapacity));
+    }
+    player.start();
+    while (!player.idle()) player.render(buffer.data(), buffer.size());
+
     EXPECT_EQ(player.countedWaiting(), 0);
     ASSERT_FALSE(played.empty());
     EXPECT_TRUE(std::is_sorted(played.begin(), played.end()));
@@ -297,29 +350,6 @@ TEST(SoundPlayerThreads, ProducerAndRendererMeetOnlyInTheQueue) {
     EXPECT_EQ(played.back(), 100 + kEntries - 1);
     const auto afterFlush = std::find(played.begin(), played.end(), 100 + kEntries / 2 + 1);
     EXPECT_EQ(played.end() - afterFlush, kEntries / 2 - 1);
-}
-
-TEST(SoundPlayerThreads, NearlyDoneNeverSeesTheNextNoteAsTheLastPeriod) {
-    // Three notes of 50 periods: the one before the last is done at beat 50 at the earliest.
-    // A game thread that read the counts while the player moved to the next note once paired
-    // that note's count with the previous note's last period, and ended a wait a note early.
-    constexpr int kTrials = 300;
-    constexpr std::uint16_t kPeriods = 50;
-    for (int trial = 0; trial < kTrials; ++trial) {
-        SoundPlayer player(kSampleRate);
-        for (int note = 0; note < 3; ++note) player.tryEnqueue({true, kPeriods, 1000});
-        player.start();
-        std::thread output([&] {
-            while (player.beats() < 4 * kPeriods) player.render(nullptr, 1);
-        });
-        std::uint64_t doneAt = 0;
-        while (doneAt == 0 && player.beats() < 4 * kPeriods) {
-            if (player.nearlyDone()) doneAt = player.beats();
-        }
-        output.join();
-        ASSERT_TRUE(doneAt == 0 || doneAt >= 2 * kPeriods - 1)
-            << "trial " << trial << ": beat " << doneAt;
-    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The sound queue and its player: the game queues entries, the output side steps them on the
-// timer beat and draws the speaker's square wave.
+// The sound queue and its player: the game queues entries, the player steps them on the timer
+// beat and draws the speaker's square wave.
 #include "sound/SoundPlayer.h"
 
 #include <algorithm>
@@ -14,8 +14,6 @@ namespace {
 // Loudness of the square wave at volume 1: loud enough to hear, with room for the overshoot of
 // a square wave without its highest harmonics (about 18 %).
 constexpr float kFullAmplitude = 0.3f;
-// Counts of counted entries queued are compared modulo this; the ring holds far fewer.
-constexpr std::uint64_t kQueuedModulo = 256;
 // A divisor of 0 makes the PIT count the full 16 bits.
 constexpr double kDivisorZeroCounts = 65536.0;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -42,82 +40,66 @@ std::uint64_t SoundPlayer::beatFrame(std::uint64_t beat, int sampleRate) {
     return beat * static_cast<std::uint64_t>(sampleRate) * kBeatDivisor / kPitClock;
 }
 
-// --- game side ---------------------------------------------------------------------------------
+// --- the game's calls --------------------------------------------------------------------------
 
 bool SoundPlayer::tryEnqueue(const SoundEntry& entry) {
-    const std::uint64_t write = writeIndex_.load(std::memory_order_relaxed);
-    if (write - readIndex_.load(std::memory_order_acquire) >= kQueueCapacity) return false;
-    slots_[write % kQueueCapacity] = entry;
-    if (entry.counted) {
-        ++countedWritten_;
-        ++countedSinceFlush_;
-        // Before the write index: the output side never takes more than it has counted.
-        countedQueued_.store(countedWritten_, std::memory_order_release);
-    }
-    writeIndex_.store(write + 1, std::memory_order_release);
+    if (full()) return false;
+    slots_[written_ % kQueueCapacity] = entry;
+    ++written_;
+    if (entry.counted) nearlyDoneBeat_.reset();  // a beat before it did not see it
     return true;
 }
 
 void SoundPlayer::start() {
-    lastStart_ = writeIndex_.load(std::memory_order_relaxed);
-    startAt_.store(lastStart_, std::memory_order_release);
+    if (written_ > std::max(lastStartAt_, flushBefore_)) startPending_ = true;
+    lastStartAt_ = written_;
 }
 
 void SoundPlayer::stopAndFlush() {
-    lastFlush_ = writeIndex_.load(std::memory_order_relaxed);
-    countedSinceFlush_ = 0;
-    flushBefore_.store(lastFlush_, std::memory_order_release);
+    flushPending_ = true;
+    flushBefore_ = written_;
+    startPending_ = false;
 }
 
-bool SoundPlayer::flushPending() const {
-    return flushHonoured_.load(std::memory_order_acquire) < lastFlush_;
+int SoundPlayer::countedFrom(std::uint64_t index) const {
+    int counted = 0;
+    for (; index < written_; ++index) {
+        if (slots_[index % kQueueCapacity].counted) ++counted;
+    }
+    return counted;
 }
 
 int SoundPlayer::countedWaiting() const {
-    if (flushPending()) return static_cast<int>(countedSinceFlush_);
-    return static_cast<int>(countedWritten_ - countedTaken_.load(std::memory_order_acquire));
+    return countedFrom(flushPending_ ? flushBefore_ : read_);
 }
 
 int SoundPlayer::periodsLeft() const {
-    if (flushPending()) return 0;
-    return periodsLeft_.load(std::memory_order_acquire);
+    return flushPending_ ? 0 : periodsLeft_;
 }
 
 bool SoundPlayer::idle() const {
-    const bool startPending =
-        lastStart_ > lastFlush_ && startHonoured_.load(std::memory_order_acquire) < lastStart_;
-    if (startPending) return false;
-    if (flushPending()) return true;
-    return !running_.load(std::memory_order_acquire);
+    if (startPending_) return false;
+    if (flushPending_) return true;
+    return !running_;
 }
 
 bool SoundPlayer::full() const {
-    return writeIndex_.load(std::memory_order_relaxed) -
-               readIndex_.load(std::memory_order_acquire) >=
-           kQueueCapacity;
+    return written_ - read_ >= kQueueCapacity;
 }
 
 bool SoundPlayer::nearlyDone() const {
-    // The count first: the output side publishes a new entry's length before its count.
-    const int waiting = countedWaiting();
-    return waiting <= 1 && periodsLeft() <= 1;
-}
-
-std::uint64_t SoundPlayer::nearlyDoneMark() const {
-    return nearlyDoneBeats_.load(std::memory_order_acquire) / kQueuedModulo;
+    return countedWaiting() <= 1 && periodsLeft() <= 1;
 }
 
 bool SoundPlayer::nearlyDoneSince(std::uint64_t mark) const {
-    const std::uint64_t seen = nearlyDoneBeats_.load(std::memory_order_acquire);
-    // A beat that looked before the game's last entry arrived does not count.
-    return seen / kQueuedModulo != mark && seen % kQueuedModulo == countedWritten_ % kQueuedModulo;
+    return nearlyDoneBeat_ && *nearlyDoneBeat_ >= mark;
 }
 
 void SoundPlayer::setVolume(float volume) {
-    volume_.store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed);
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
 }
 
-// --- output side -------------------------------------------------------------------------------
+// --- moving time on ----------------------------------------------------------------------------
 
 void SoundPlayer::setEntryLog(std::function<void(double, const SoundEntry&)> log) {
     entryLog_ = std::move(log);
@@ -128,9 +110,8 @@ void SoundPlayer::render(float* out, std::size_t frames) {
     while (done < frames) {
         while (nextBeatFrame_ <= frame_) {
             stepBeat();
-            const std::uint64_t beat = beats_.load(std::memory_order_relaxed) + 1;
-            beats_.store(beat, std::memory_order_release);
-            nextBeatFrame_ = beatFrame(beat, sampleRate_);
+            ++beats_;
+            nextBeatFrame_ = beatFrame(beats_, sampleRate_);
         }
         const std::size_t count = static_cast<std::size_t>(
             std::min<std::uint64_t>(frames - done, nextBeatFrame_ - frame_));
@@ -143,80 +124,40 @@ void SoundPlayer::render(float* out, std::size_t frames) {
 }
 
 void SoundPlayer::stepBeat() {
-    // The start request is read before the flush request: a start that follows a flush is
-    // then always seen together with that flush, and never taken for one that precedes it.
-    const std::uint64_t startAt = startAt_.load(std::memory_order_acquire);
-    const std::uint64_t flushBefore = flushBefore_.load(std::memory_order_acquire);
-    if (flushBefore > flushSeen_) honourFlush(flushBefore);
-    if (startAt > startSeen_) {
-        startSeen_ = startAt;
-        // A start is void when a flush has since thrown away what it was meant to play.
-        if (startAt > flushSeen_) runningLocal_ = true;
-        running_.store(runningLocal_, std::memory_order_release);
-        startHonoured_.store(startAt, std::memory_order_release);
+    // What the game asked for since the last beat. A start it made before a flush is already
+    // taken back; one made after it plays what was queued after the flush.
+    if (flushPending_) {
+        read_ = flushBefore_;
+        flushPending_ = false;
+        stop();
     }
-
-    if (runningLocal_) {
-        if (periodsLocal_ > 0) --periodsLocal_;
-        if (periodsLocal_ == 0) takeNextEntry();
-        periodsLeft_.store(periodsLocal_, std::memory_order_release);
-        running_.store(runningLocal_, std::memory_order_release);
+    if (startPending_) {
+        running_ = true;
+        startPending_ = false;
     }
-
-    const std::uint64_t queued = countedQueued_.load(std::memory_order_acquire);
-    if (queued <= countedTakenLocal_ + 1 && periodsLocal_ <= 1) {
-        ++nearlyDoneLocal_;
-        nearlyDoneBeats_.store(nearlyDoneLocal_ * kQueuedModulo + queued % kQueuedModulo,
-                               std::memory_order_release);
+    if (running_) {
+        if (periodsLeft_ > 0) --periodsLeft_;
+        if (periodsLeft_ == 0) takeNextEntry();
     }
+    if (nearlyDone()) nearlyDoneBeat_ = beats_;
 }
 
-void SoundPlayer::honourFlush(std::uint64_t flushBefore) {
-    for (; readLocal_ < flushBefore; ++readLocal_) {
-        if (slots_[readLocal_ % kQueueCapacity].counted) ++countedTakenLocal_;
-    }
-    countedTaken_.store(countedTakenLocal_, std::memory_order_release);
-    readIndex_.store(readLocal_, std::memory_order_release);
-    // The entry playing goes too, unless the game queued it after the flush: between two beats
-    // it may have flushed, queued a new tone and started it, and this beat took that tone.
-    const bool playingQueuedAfter =
-        runningLocal_ && periodsLocal_ > 0 && playingIndex_ >= flushBefore;
-    if (!playingQueuedAfter) {
-        periodsLocal_ = 0;
-        runningLocal_ = false;
-        setTone(kSilentDivisor);
-        periodsLeft_.store(0, std::memory_order_release);
-        running_.store(false, std::memory_order_release);
-    }
-    flushSeen_ = flushBefore;
-    flushHonoured_.store(flushBefore, std::memory_order_release);
+void SoundPlayer::stop() {
+    running_ = false;
+    periodsLeft_ = 0;
+    setTone(kSilentDivisor);
 }
 
 void SoundPlayer::takeNextEntry() {
-    if (readLocal_ == writeIndex_.load(std::memory_order_acquire)) {
-        // The queue ran dry: the player stops and the speaker falls silent.
-        runningLocal_ = false;
-        setTone(kSilentDivisor);
+    if (read_ == written_) {
+        stop();  // the queue ran dry: the speaker falls silent
         return;
     }
-    const SoundEntry entry = slots_[readLocal_ % kQueueCapacity];
-    playingIndex_ = readLocal_;
-    ++readLocal_;
-    // The new entry's length goes out before the count of waiting entries drops: a game that
-    // reads the count first (nearlyDone does) never pairs the new count with the last period
-    // of the entry before.
-    periodsLocal_ = entry.periods;
-    periodsLeft_.store(periodsLocal_, std::memory_order_release);
-    if (entry.counted) {
-        ++countedTakenLocal_;
-        countedTaken_.store(countedTakenLocal_, std::memory_order_release);
-    }
-    readIndex_.store(readLocal_, std::memory_order_release);
+    const SoundEntry entry = slots_[read_ % kQueueCapacity];
+    ++read_;
+    periodsLeft_ = entry.periods;
     setTone(entry.divisor);
-    if (entryLog_) {
-        entryLog_(static_cast<double>(beats_.load(std::memory_order_relaxed)) * kSecondsPerBeat,
-                  entry);
-    }
+    if (entryLog_) entryLog_(static_cast<double>(beats_) * kSecondsPerBeat, entry);
 }
 
 void SoundPlayer::setTone(std::uint16_t divisor) {
@@ -261,8 +202,7 @@ float SoundPlayer::nextSample() {
     if (n < harmonics_) sumA += sa * weight[n];
     phase_ += phaseStep_;
     if (phase_ >= 1.0) phase_ -= 1.0;
-    return static_cast<float>(sumA + sumB) * kFullAmplitude *
-           volume_.load(std::memory_order_relaxed);
+    return static_cast<float>(sumA + sumB) * kFullAmplitude * volume_;
 }
 
 }  // namespace zyzy

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace zyzy {
@@ -41,20 +41,23 @@ struct SoundEntry {
     bool operator==(const SoundEntry&) const = default;
 };
 
-// The queue and the player, shared by two sides that may run on two threads:
+// The queue and the player. Everything runs on one thread:
 //
-//  - the game thread (the single producer) queues entries, starts the player, flushes it and
-//    reads the counts: tryEnqueue, start, stopAndFlush, countedWaiting, periodsLeft, idle, full,
-//    nearlyDone, setVolume;
-//  - the output side (the single consumer: the game's own time in the window and headless, the
-//    browser's audio callback on the web page) calls render, which steps the player on its beat
-//    and synthesises the samples.
+//  - the game (the tone service, Speaker) queues entries, starts the player, flushes it and
+//    reads the counts: tryEnqueue, start, stopAndFlush and the queries;
+//  - whatever moves time on calls render, which steps the player on its beat and makes the
+//    samples. In the window and headless that is the game's own time (GameTime::renderSoundTo)
+//    as the game's time passes, on the game's thread. On the page it is the browser's audio
+//    callback (WebBackend::renderSpeaker, a script processor's, which the browser runs on the
+//    page's thread), or the game's waits while the browser asks for no sound. The page has no
+//    other thread: the callback runs only while the game is suspended in one of its sleeps,
+//    never in the middle of one of its calls.
 //
-// They meet only in a lock-free ring with atomic indices and a few atomic counters, so the
-// output side never waits for the game. The game's requests to start and to flush are atomic
-// snapshots of its write index; the output side honours them at its next beat. Until then
-// idle() already answers as if a start had been honoured, and the counts as if a flush had, so
-// a tone queued right after a flush is counted correctly.
+// The player looks at its queue only on its beat: it honours a start or a flush at the next
+// one, and the game's timing rests on that. Until then the queries answer as if it had: idle()
+// is false once a start has asked for something to play, and after a flush the counts leave out
+// what it throws away, so that a tone queued right after a flush is counted correctly. The
+// flushed entries keep their places in the queue until that beat.
 class SoundPlayer {
 public:
     static constexpr std::size_t kQueueCapacity = 38;
@@ -63,14 +66,17 @@ public:
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
 
-    // --- game side -------------------------------------------------------------------------
+    // --- the game's calls ------------------------------------------------------------------
 
-    // Appends an entry behind the ones waiting; false (and nothing queued) when the ring is
+    // Appends an entry behind the ones waiting; false (and nothing queued) when the queue is
     // full. Does not start the player.
     bool tryEnqueue(const SoundEntry& entry);
-    // Starts an idle player on everything queued so far; harmless when it already runs.
+    // Starts an idle player, at its next beat, on everything queued so far; harmless when it
+    // already runs. A start asks for nothing when no entry has come since the last start or
+    // the last flush: not even an entry queued after it is then played.
     void start();
-    // The duration-0 tone: stop at once, throw away everything queued, silence the speaker.
+    // The duration-0 tone: at the next beat stop, throw away everything queued so far and
+    // silence the speaker. It also takes back a start made before it.
     void stopAndFlush();
 
     // Counted entries queued and not yet started.
@@ -85,25 +91,25 @@ public:
     // The same moment for a game that looks only now and then: it lasts a single beat, and a
     // wait that missed it would go on for a whole note more. Take a mark when the wait begins;
     // nearlyDoneSince(mark) is true once the player has been nearly done on a beat since, with
-    // every entry queued so far in view.
-    std::uint64_t nearlyDoneMark() const;
+    // every counted entry queued so far in view.
+    std::uint64_t nearlyDoneMark() const { return beats_; }
     bool nearlyDoneSince(std::uint64_t mark) const;
 
-    // 0..1; safe from any thread.
+    // 0..1
     void setVolume(float volume);
 
-    // --- output side -----------------------------------------------------------------------
+    // --- moving time on --------------------------------------------------------------------
 
     // Produces `frames` mono samples (or, with `out` null, only moves time on) and steps the
     // player at each beat that falls inside them.
     void render(float* out, std::size_t frames);
 
-    // Called on the output side for every entry the player starts, with the start time in
-    // seconds counted from the first render. Set it before rendering begins.
+    // Called for every entry the player starts, with the start time in seconds counted from
+    // the first render.
     void setEntryLog(std::function<void(double startSeconds, const SoundEntry&)> log);
 
-    // Beats stepped so far; safe from any thread.
-    std::uint64_t beats() const { return beats_.load(std::memory_order_acquire); }
+    // Beats stepped so far.
+    std::uint64_t beats() const { return beats_; }
     int sampleRate() const { return sampleRate_; }
 
     // The sample on which beat `beat` falls: floor(beat * sampleRate * 2048 / 1193180), in
@@ -112,58 +118,39 @@ public:
 
 private:
     void stepBeat();
-    void honourFlush(std::uint64_t flushBefore);
+    void stop();
     void takeNextEntry();
+    int countedFrom(std::uint64_t index) const;
     void setTone(std::uint16_t divisor);
     float nextSample();
-    bool flushPending() const;
 
     const int sampleRate_;
+    float volume_ = 1.0f;
 
-    // The ring. A slot is written by the game before writeIndex_ passes it and read by the
-    // output side before readIndex_ passes it; the game never writes a slot the output side
-    // has not released. Indices count entries from the start and never wrap.
+    // The queue, a ring: the entries from read_ up to written_ wait, oldest first. The indices
+    // count entries from the start and never wrap.
     std::array<SoundEntry, kQueueCapacity> slots_{};
-    std::atomic<std::uint64_t> writeIndex_{0};
-    std::atomic<std::uint64_t> readIndex_{0};
+    std::uint64_t written_ = 0;
+    std::uint64_t read_ = 0;
 
-    // Requests of the game: the write index at the last start() and at the last
-    // stopAndFlush(). A flush throws away every entry below its index; a start covers the
-    // entries below its index and is void when a later flush covers them too.
-    std::atomic<std::uint64_t> startAt_{0};
-    std::atomic<std::uint64_t> flushBefore_{0};
+    // The game's requests for the next beat, and where they stand in the queue: a flush throws
+    // away the entries below flushBefore_.
+    bool startPending_ = false;
+    bool flushPending_ = false;
+    std::uint64_t lastStartAt_ = 0;  // written_ at the last start()
+    std::uint64_t flushBefore_ = 0;  // written_ at the last stopAndFlush()
 
-    // What the output side has done, published for the game's queries.
-    std::atomic<std::uint64_t> startHonoured_{0};
-    std::atomic<std::uint64_t> flushHonoured_{0};
-    std::atomic<std::uint64_t> countedTaken_{0};  // counted entries started or thrown away
-    std::atomic<int> periodsLeft_{0};
-    std::atomic<bool> running_{false};
-    std::atomic<std::uint64_t> beats_{0};
-    std::atomic<float> volume_{1.0f};
-    // Counted entries queued, for the output side's own count of those waiting.
-    std::atomic<std::uint64_t> countedQueued_{0};
-    // The beats on which the player was nearly done, times 256, plus the count of counted
-    // entries queued that it saw then (modulo 256; at most 38 are ever in the ring).
-    std::atomic<std::uint64_t> nearlyDoneBeats_{0};
+    // The player.
+    bool running_ = false;
+    int periodsLeft_ = 0;      // of the entry playing
+    std::uint64_t beats_ = 0;  // beats stepped
+    // The last beat on which the player was nearly done; none once a counted entry has come
+    // after it, since that beat did not see it.
+    std::optional<std::uint64_t> nearlyDoneBeat_;
 
-    // Game thread only.
-    std::uint64_t countedWritten_ = 0;
-    std::uint64_t countedSinceFlush_ = 0;
-    std::uint64_t lastStart_ = 0;
-    std::uint64_t lastFlush_ = 0;
-
-    // Output thread only.
+    // The samples.
     std::uint64_t frame_ = 0;  // samples rendered so far
     std::uint64_t nextBeatFrame_ = 0;
-    std::uint64_t readLocal_ = 0;
-    std::uint64_t playingIndex_ = 0;  // ring index of the entry playing
-    std::uint64_t countedTakenLocal_ = 0;
-    std::uint64_t nearlyDoneLocal_ = 0;
-    std::uint64_t startSeen_ = 0;
-    std::uint64_t flushSeen_ = 0;
-    int periodsLocal_ = 0;
-    bool runningLocal_ = false;
     int harmonics_ = 0;       // odd harmonics of the tone playing that are made; 0: silent
     double phase_ = 0.0;      // 0..1 through the square wave's cycle, kept across entries
     double phaseStep_ = 0.0;  // cycles per sample
