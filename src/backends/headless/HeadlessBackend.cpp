@@ -13,7 +13,7 @@ namespace zyzy {
 HeadlessBackend::HeadlessBackend(Script script, HeadlessOptions options)
     : script_(std::move(script)), options_(std::move(options)), time_(*this, options_.maxTime) {
     if (!options_.wavPath.empty()) {
-        wav_ = std::make_unique<WavWriter>(options_.wavPath, kSampleRate);
+        wav_ = std::make_unique<WavWriter>(options_.wavPath, GameTime::kSampleRate);
     }
     if (!options_.soundLogPath.empty()) {
         soundLog_ = std::make_unique<SoundLog>(options_.soundLogPath);

@@ -23,12 +23,12 @@ struct HeadlessOptions {
 
 class HeadlessBackend : public Backend, private GameTime::Source {
 public:
-    static constexpr int kSampleRate = GameTime::kSampleRate;
     static constexpr double kPollSeconds = GameTime::kPollSeconds;
 
     HeadlessBackend(Script script, HeadlessOptions options);
     ~HeadlessBackend() override;
 
+    int sampleRate() const override { return GameTime::kSampleRate; }
     void connect(Display& display, Keyboard& keyboard, SoundPlayer& player) override;
     double now() override { return time_.now(); }
     double timeOfDayAtStart() override { return script_.clockStart; }

@@ -54,9 +54,8 @@ public:
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
-    // The player's rate: the game's time renders it, at the same rate as headless.
-    static constexpr int kSampleRate = GameTime::kSampleRate;
-    int sampleRate() const { return kSampleRate; }
+    // The game's time renders the player, at the same rate as headless.
+    int sampleRate() const override { return GameTime::kSampleRate; }
 
     void connect(Display& display, Keyboard& keyboard, SoundPlayer& player) override;
     void disconnect() override;

@@ -15,7 +15,7 @@ public:
     // `pollSeconds`: how often a wait wakes to feed the card.
     SoundCardBackend(int bufferFrames, double pollSeconds, int volume);
 
-    int sampleRate() const { return audio_.sampleRate(); }
+    int sampleRate() const override { return GameTime::kSampleRate; }
     // Seconds on the wall clock since the start.
     double wall() const;
 
