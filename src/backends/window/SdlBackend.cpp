@@ -91,7 +91,8 @@ SdlBackend::SdlBackend(WindowOptions options, WindowRun run)
     origin_ = std::chrono::steady_clock::now();
     // A recording's `clock` line holds hundredths: the game starts on one, so that a replay
     // reads the very same clock.
-    timeOfDayAtStart_ = run_.replay ? run_.replay->clockStart : clockOfScript(localTimeOfDay());
+    if (run_.replay) replay_.emplace(std::move(*run_.replay));
+    timeOfDayAtStart_ = replay_ ? replay_->clockStart() : clockOfScript(localTimeOfDay());
     if (!run_.recordPath.empty()) {
         recording_ = std::make_unique<Recording>(run_.recordPath, timeOfDayAtStart_);
     }
@@ -181,10 +182,7 @@ double SdlBackend::wallTime() {
 
 double SdlBackend::nextArrival() {
     if (!stamped_.empty()) return stampedAt_;
-    if (run_.replay && nextReplayed_ < run_.replay->events.size()) {
-        return run_.replay->events[nextReplayed_].time;
-    }
-    return kForever;
+    return replay_ ? replay_->nextArrival() : kForever;
 }
 
 double SdlBackend::reachable(double time) {
@@ -199,9 +197,9 @@ double SdlBackend::reachable(double time) {
                 presses.swap(arrived_);
                 pressesArrived_ = false;
             }
-            if (run_.replay) {
+            if (replay_) {
                 // The player takes over: the replay ends, and the press that ended it with it.
-                run_.replay.reset();
+                replay_.reset();
                 continue;
             }
             // The presses enter the game at this point of its time, a moment later than the
@@ -229,16 +227,7 @@ void SdlBackend::deliverNext() {
         stampedAt_ = kForever;
         return;
     }
-    const ScriptEvent& event = run_.replay->events[nextReplayed_++];
-    switch (event.kind) {
-        case ScriptEvent::Kind::key:
-            keyboard_->arrive(event.press);
-            break;
-        case ScriptEvent::Kind::shot:
-            break;  // screenshots are the headless run's
-        case ScriptEvent::Kind::end:
-            throw ProgramExit{0};
-    }
+    replay_->deliverNext(*keyboard_);  // with no shot taker: screenshots are the headless run's
 }
 
 void SdlBackend::publish() {

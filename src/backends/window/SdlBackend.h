@@ -26,6 +26,7 @@
 #include "replay/GameTime.h"
 #include "replay/Recording.h"
 #include "replay/Script.h"
+#include "replay/ScriptFeed.h"
 #include "replay/SoundLog.h"
 
 namespace zyzy {
@@ -105,8 +106,8 @@ private:
     double timeOfDayAtStart_ = 0.0;
     std::unique_ptr<Recording> recording_;
     std::unique_ptr<SoundLog> soundLog_;
-    std::size_t nextReplayed_ = 0;   // the replay's next event; game thread only
-    std::vector<KeyPress> stamped_;  // presses taken in at stampedAt_, not yet delivered
+    std::optional<ScriptFeed> replay_;  // game thread only
+    std::vector<KeyPress> stamped_;     // presses taken in at stampedAt_, not yet delivered
     double stampedAt_ = kForever;
 
     Display* display_ = nullptr;
