@@ -22,13 +22,10 @@ constexpr const char* kWindowTitle = "ZY ZY ZY";
 constexpr int kSmallestScale = 2;
 constexpr int kDisplayAttempts = 5;
 constexpr Uint32 kDisplayRetryMilliseconds = 200;
-// A game more than this far behind the wall clock was stalled (the window dragged, the machine
-// suspended): its time pauses for the stall instead of rushing through what it missed.
-constexpr double kMostBehindSeconds = 0.1;
-// A wait sleeps at least this long, so that the player's beats of a wait on a sound pass in
-// bursts instead of one wake-up each; and at most this long, so that the sound card is fed.
-constexpr double kShortestSleepSeconds = 0.002;
-constexpr double kLongestSleepSeconds = 0.005;
+// A wait sleeps at least 2 ms, so that the player's beats of a wait on a sound pass in bursts
+// instead of one wake-up each, and at most 5 ms, so that the sound card is fed; a game more than
+// 0.1 s behind the wall clock was stalled.
+constexpr WallClock::Pace kPace{.shortestSleep = 0.002, .longestSleep = 0.005, .mostBehind = 0.1};
 
 double localTimeOfDay() {
     using namespace std::chrono;
@@ -88,7 +85,7 @@ SdlBackend::SdlBackend(WindowOptions options, WindowRun run)
     scaler_.emplace(renderer_, options_.scaling);
     redrawEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
-    origin_ = std::chrono::steady_clock::now();
+    clock_.emplace(time_, kPace);
     // A recording's `clock` line holds hundredths: the game starts on one, so that a replay
     // reads the very same clock.
     if (run_.replay) replay_.emplace(std::move(*run_.replay));
@@ -164,22 +161,6 @@ void SdlBackend::chargePoll() {
     time_.chargePoll();
 }
 
-double SdlBackend::wallTime() {
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
-    // Measured from the last reading as well as from the game's time: a long wait reads the
-    // wall clock every few milliseconds while the game's time stands at the wait's start, and
-    // that is no stall.
-    const double reached = std::max(time_.now(), lastWall_);
-    const double behind = wall - reached;
-    if (behind > kMostBehindSeconds) {
-        origin_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(behind - kMostBehindSeconds));
-        wall = reached + kMostBehindSeconds;
-    }
-    lastWall_ = wall;
-    return wall;
-}
-
 double SdlBackend::nextArrival() {
     if (!stamped_.empty()) return stampedAt_;
     return replay_ ? replay_->nextArrival() : kForever;
@@ -189,7 +170,7 @@ double SdlBackend::reachable(double time) {
     for (;;) {
         const std::uint64_t seen = wakeups_;  // before the look at the presses: none is missed
         if (quit_) throw ProgramExit{0};
-        const double wall = wallTime();
+        const double wall = clock_->now();
         if (pressesArrived_) {
             std::vector<KeyPress> presses;
             {
@@ -209,8 +190,7 @@ double SdlBackend::reachable(double time) {
             return stampedAt_;
         }
         if (wall >= time) return time;
-        time_.renderSoundTo(wall);
-        const double sleep = std::clamp(time - wall, kShortestSleepSeconds, kLongestSleepSeconds);
+        const double sleep = clock_->feed(time, wall);
         std::unique_lock lock(wakeMutex_);
         wake_.wait_for(lock, std::chrono::duration<double>(sleep),
                        [&] { return wakeups_ != seen || quit_; });

@@ -20,6 +20,7 @@
 #include "backends/window/SdlGamepads.h"
 #include "backends/window/SdlScaler.h"
 #include "backends/window/StopSignals.h"
+#include "backends/window/WallClock.h"
 #include "pc/Backend.h"
 #include "pc/Display.h"
 #include "pc/KeyPress.h"
@@ -75,7 +76,6 @@ private:
     double nextArrival() override;
     double reachable(double time) override;
     void deliverNext() override;
-    double wallTime();  // the wall clock in the game's seconds, after any stall is taken out
 
     void openWindow();  // the display, the window and its renderer, or none of them
     void publish();
@@ -100,9 +100,7 @@ private:
     SdlGamepads gamepads_;                 // main thread only
 
     GameTime time_{*this};
-    // The wall clock's moment at which the game's time 0 fell; moved on after a stall.
-    std::chrono::steady_clock::time_point origin_;
-    double lastWall_ = 0.0;  // the wall clock's last reading, on the game's scale
+    std::optional<WallClock> clock_;  // started once the window is open
     double timeOfDayAtStart_ = 0.0;
     std::unique_ptr<Recording> recording_;
     std::unique_ptr<SoundLog> soundLog_;
