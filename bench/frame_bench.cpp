@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     HeadlessOptions options;
     options.maxTime = virtualLength + 60;
     FrameCountingBackend backend(dropsEvery(kDropEverySeconds, virtualLength), options);
-    Machine pc(backend, HeadlessBackend::kSampleRate);
+    Machine pc(backend);
     GameState game;
     long points = 0;
     double flightWall = 0;

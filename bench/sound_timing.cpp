@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     double playCpu = 0;
     double idleCpu = 0;
     {
-        Machine pc(backend, backend.sampleRate());
+        Machine pc(backend);
         pc.player.setEntryLog([&](double startSeconds, const SoundEntry& entry) {
             const std::size_t at = entries.load(std::memory_order_relaxed);
             if (!entry.counted || at >= entryBeats.size()) return;

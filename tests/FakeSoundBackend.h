@@ -26,6 +26,7 @@ public:
 
     explicit FakeSoundBackend(SoundPlayer& player) : player_(player) {}
 
+    int sampleRate() const override { return player_.sampleRate(); }
     void connect(Display&, Keyboard&, SoundPlayer&) override {}
     double now() override { return static_cast<double>(frames_) / player_.sampleRate(); }
     double timeOfDayAtStart() override { return 0.0; }

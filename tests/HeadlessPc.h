@@ -16,8 +16,7 @@ inline Script scriptFrom(const std::string& text) {
 
 struct HeadlessPc {
     explicit HeadlessPc(const std::string& scriptText = "", HeadlessOptions options = {})
-        : backend(scriptFrom(scriptText), std::move(options)),
-          pc(backend, HeadlessBackend::kSampleRate) {}
+        : backend(scriptFrom(scriptText), std::move(options)), pc(backend) {}
 
     HeadlessBackend backend;
     Machine pc;

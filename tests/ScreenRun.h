@@ -39,7 +39,7 @@ private:
 
 struct RecordingPc {
     explicit RecordingPc(const std::string& scriptText = "")
-        : backend(scriptFrom(scriptText), {}), pc(backend, HeadlessBackend::kSampleRate) {
+        : backend(scriptFrom(scriptText), {}), pc(backend) {
         pc.player.setEntryLog([this](double, const SoundEntry& entry) {
             if (entry.counted) divisors.push_back(entry.divisor);
         });

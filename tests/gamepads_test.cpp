@@ -177,7 +177,7 @@ TEST_F(PadInTheWindow, ItsAButtonDropsAPresentAndBLeavesTheLevel) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");  // no window system, no focus
     SdlBackend backend(WindowOptions{false, 1, 0});
-    Machine pc(backend, backend.sampleRate());
+    Machine pc(backend);
     GameState game;
     startGameOn(pc.display, game);
     std::mutex soundsMutex;

@@ -19,6 +19,7 @@ namespace {
 
 class PollCountingBackend : public Backend {
 public:
+    int sampleRate() const override { return 0; }  // no player is made for it
     void connect(Display&, Keyboard&, SoundPlayer&) override {}
     double now() override { return 0.0; }
     double timeOfDayAtStart() override { return 0.0; }

@@ -16,6 +16,7 @@
 #include "pc/PcKeys.h"
 #include "replay/GameTime.h"
 #include "replay/Script.h"
+#include "sound/SoundPlayer.h"
 
 namespace zyzy {
 namespace {
@@ -110,6 +111,14 @@ TEST(GameTime, PressesTakenInAtTheWindowsTimePointsReplayAtTheSameMoments) {
     EXPECT_EQ(replayed.moments.size(), live.moments.size());
     EXPECT_EQ(replayed.arrivals, live.arrivals);
     EXPECT_EQ(replayTime.now(), liveTime.now());
+}
+
+TEST(GameTime, RefusesAPlayerMadeForAnotherRate) {
+    Trace trace;
+    ReplaySource source(trace, {});
+    GameTime time(source);
+    SoundPlayer player(GameTime::kSampleRate / 2);
+    EXPECT_THROW(time.connect(player), std::logic_error);
 }
 
 TEST(KeyNames, EveryPressOfEveryKeyHasANameThatGivesItBack) {

@@ -15,7 +15,8 @@
 namespace zyzy {
 
 struct Machine {
-    Machine(Backend& backendToUse, int sampleRate) : backend(backendToUse), player(sampleRate) {
+    explicit Machine(Backend& backendToUse)
+        : backend(backendToUse), player(backendToUse.sampleRate()) {
         backend.connect(display, keyboard, player);
     }
     ~Machine() { backend.disconnect(); }

@@ -24,7 +24,7 @@ int main() {
         WebBackend backend(storage);
         int status = 0;
         {
-            Machine pc(backend, backend.sampleRate());
+            Machine pc(backend);
             status = runProgram(pc);
             backend.finish(status);
         }

@@ -72,7 +72,7 @@ void enterGameFolders(const Folders& folders) {
 int runHeadless(const ProgramOptions& options, const Folders& folders) {
     Script script = loadScript(options.script);
     HeadlessBackend backend(std::move(script), options.headlessOptions);
-    Machine pc(backend, HeadlessBackend::kSampleRate);
+    Machine pc(backend);
     pc.writableFolder = folders.table;
     int status = runProgram(pc);
     backend.finish();
@@ -86,7 +86,7 @@ int runHeadless(const ProgramOptions& options, const Folders& folders) {
 int runWindow(ProgramOptions options, const Folders& folders) {
     if (!options.script.empty()) options.run.replay = loadScript(options.script);
     SdlBackend backend(options.window, std::move(options.run));
-    Machine pc(backend, SdlBackend::kSampleRate);
+    Machine pc(backend);
     pc.writableFolder = folders.table;
     return backend.run([&] { return runProgram(pc); });
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "pc/RuntimeError.h"
 #include "sound/SoundPlayer.h"
@@ -16,6 +17,11 @@ constexpr std::size_t kRenderChunk = 4096;
 }  // namespace
 
 void GameTime::connect(SoundPlayer& player, SoundSink sink) {
+    // A player made for another rate would step its beats off the samples rendered here, and
+    // every wait on a sound would drift from the old PC's.
+    if (player.sampleRate() != kSampleRate) {
+        throw std::logic_error("the speaker's player is not made for the game's sample rate");
+    }
     player_ = &player;
     sink_ = std::move(sink);
 }

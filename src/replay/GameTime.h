@@ -43,7 +43,7 @@ public:
 
     GameTime(Source& source, double maxTime = kForever) : source_(source), maxTime_(maxTime) {}
 
-    // Starts rendering `player` along with the game's time.
+    // Starts rendering `player`, made for kSampleRate, along with the game's time.
     void connect(SoundPlayer& player, SoundSink sink = {});
 
     double now() const { return now_; }

@@ -42,7 +42,7 @@ int printPolledKeys(Machine& pc) {
 int main() {
     try {
         SdlBackend backend(WindowOptions{.fullscreen = false, .scale = 2, .volume = 0});
-        Machine pc(backend, backend.sampleRate());
+        Machine pc(backend);
         return backend.run([&] { return printPolledKeys(pc); });
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zyzy-keys: %s\n", error.what());

@@ -157,7 +157,7 @@ std::string lastReport() {
         (script.events.empty() ? 0 : script.events.back().time) + kSpareVirtualSeconds;
     GameState game;
     SoakBackend backend(std::move(script), options, game);
-    Machine pc(backend, HeadlessBackend::kSampleRate);
+    Machine pc(backend);
     try {
         const int status = runProgram(pc, game);
         backend.check();

@@ -12,7 +12,6 @@
 #include "backends/window/SoundCardBackend.h"
 #include "machine/Machine.h"
 #include "pc/RuntimeError.h"
-#include "replay/GameTime.h"
 
 using namespace zyzy;
 
@@ -112,12 +111,12 @@ int main(int argc, char** argv) {
     try {
         if (headless) {
             HeadlessBackend backend(Script{}, options);
-            Machine pc(backend, HeadlessBackend::kSampleRate);
+            Machine pc(backend);
             playAll(pc, items);
             backend.finish();
         } else {
             SoundCardBackend backend(SdlAudio::kDefaultBufferFrames, kWaitStepSeconds, kVolume);
-            Machine pc(backend, GameTime::kSampleRate);
+            Machine pc(backend);
             playAll(pc, items);
         }
     } catch (const RuntimeError& error) {

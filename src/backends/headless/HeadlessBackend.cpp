@@ -5,15 +5,16 @@
 #include "media/PngFile.h"
 #include "pc/Display.h"
 #include "pc/Keyboard.h"
-#include "pc/RuntimeError.h"
 #include "sound/SoundPlayer.h"
 
 namespace zyzy {
 
 HeadlessBackend::HeadlessBackend(Script script, HeadlessOptions options)
-    : script_(std::move(script)), options_(std::move(options)), time_(*this, options_.maxTime) {
+    : script_(std::move(script), [this](const std::string& name) { writeShot(name); }),
+      options_(std::move(options)),
+      time_(*this, options_.maxTime) {
     if (!options_.wavPath.empty()) {
-        wav_ = std::make_unique<WavWriter>(options_.wavPath, kSampleRate);
+        wav_ = std::make_unique<WavWriter>(options_.wavPath, GameTime::kSampleRate);
     }
     if (!options_.soundLogPath.empty()) {
         soundLog_ = std::make_unique<SoundLog>(options_.soundLogPath);
@@ -35,24 +36,6 @@ void HeadlessBackend::connect(Display& display, Keyboard& keyboard, SoundPlayer&
 void HeadlessBackend::waitUntil(double deadline, const std::function<bool()>& done) {
     time_.waitUntil(deadline, done);
     keyboard_->runPendingTraps();  // a trap's handler runs before the game's next step
-}
-
-double HeadlessBackend::nextArrival() {
-    return nextEvent_ < script_.events.size() ? script_.events[nextEvent_].time : kForever;
-}
-
-void HeadlessBackend::deliverNext() {
-    const ScriptEvent& event = script_.events[nextEvent_++];
-    switch (event.kind) {
-        case ScriptEvent::Kind::key:
-            keyboard_->arrive(event.press);
-            break;
-        case ScriptEvent::Kind::shot:
-            writeShot(event.shotName);
-            break;
-        case ScriptEvent::Kind::end:
-            throw ProgramExit{0};
-    }
 }
 
 void HeadlessBackend::writeShot(const std::string& name) {

@@ -10,6 +10,7 @@
 #include "pc/Backend.h"
 #include "replay/GameTime.h"
 #include "replay/Script.h"
+#include "replay/ScriptFeed.h"
 #include "replay/SoundLog.h"
 
 namespace zyzy {
@@ -23,31 +24,30 @@ struct HeadlessOptions {
 
 class HeadlessBackend : public Backend, private GameTime::Source {
 public:
-    static constexpr int kSampleRate = GameTime::kSampleRate;
     static constexpr double kPollSeconds = GameTime::kPollSeconds;
 
     HeadlessBackend(Script script, HeadlessOptions options);
     ~HeadlessBackend() override;
 
+    int sampleRate() const override { return GameTime::kSampleRate; }
     void connect(Display& display, Keyboard& keyboard, SoundPlayer& player) override;
     double now() override { return time_.now(); }
-    double timeOfDayAtStart() override { return script_.clockStart; }
+    double timeOfDayAtStart() override { return script_.clockStart(); }
     void waitUntil(double deadline, const std::function<bool()>& done = {}) override;
     void chargePoll() override { time_.chargePoll(); }
 
-    bool inputMayStillCome() const override { return nextEvent_ < script_.events.size(); }
+    bool inputMayStillCome() const override { return script_.hasMore(); }
     // Writes the rest of the sound and closes the output files.
     void finish();
 
 private:
-    double nextArrival() override;
-    void deliverNext() override;
+    double nextArrival() override { return script_.nextArrival(); }
+    void deliverNext() override { script_.deliverNext(*keyboard_); }
     void writeShot(const std::string& name);
 
-    Script script_;
+    ScriptFeed script_;
     HeadlessOptions options_;
     GameTime time_;
-    std::size_t nextEvent_ = 0;
     Display* display_ = nullptr;
     Keyboard* keyboard_ = nullptr;
     std::unique_ptr<WavWriter> wav_;

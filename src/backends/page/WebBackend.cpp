@@ -30,6 +30,8 @@ constexpr int kSpeakerFrames = 512;
 constexpr float kSpeakerVolume = 0.5f;
 // Longer than this without a request for samples, and the speaker is taken as silent.
 constexpr double kSpeakerStallSeconds = 0.2;
+// Without a sound output (none, or none allowed yet) the player only moves on by the clock, and
+// any rate keeps its beats; this is the usual card's.
 constexpr int kFallbackSampleRate = 48000;
 constexpr std::uint8_t kOpaque = 255;
 

@@ -22,8 +22,8 @@ public:
     WebBackend(const WebBackend&) = delete;
     WebBackend& operator=(const WebBackend&) = delete;
 
-    // The rate of the page's sound output (48000 without one); the player must be made for it.
-    int sampleRate() const { return sampleRate_; }
+    // The rate of the page's sound output, which renders the player (48000 without one).
+    int sampleRate() const override { return sampleRate_; }
 
     void connect(Display& display, Keyboard& keyboard, SoundPlayer& player) override;
     void disconnect() override;

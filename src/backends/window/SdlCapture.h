@@ -6,27 +6,17 @@
 
 #include <SDL.h>
 
-#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "pc/Display.h"
+#include "backends/window/SdlWindow.h"
 
 namespace zyzy {
 
 class SdlAudio;
 class WavWriter;
-
-// One screen as the window shows it.
-struct ScreenFrame {
-    DisplayMode mode = DisplayMode::textMode;
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;
-    Palette palette{};
-};
 
 // The folder for screenshots and recordings: $XDG_PICTURES_DIR when it is an absolute path,
 // else ~/Pictures (`home` empty: the current folder's Pictures).

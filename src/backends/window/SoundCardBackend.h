@@ -2,9 +2,8 @@
 // wall clock, renders the speaker for the card. For the tools that play sound on their own.
 #pragma once
 
-#include <chrono>
-
 #include "backends/window/SdlAudio.h"
+#include "backends/window/WallClock.h"
 #include "pc/Backend.h"
 #include "replay/GameTime.h"
 
@@ -15,9 +14,9 @@ public:
     // `pollSeconds`: how often a wait wakes to feed the card.
     SoundCardBackend(int bufferFrames, double pollSeconds, int volume);
 
-    int sampleRate() const { return audio_.sampleRate(); }
+    int sampleRate() const override { return GameTime::kSampleRate; }
     // Seconds on the wall clock since the start.
-    double wall() const;
+    double wall() { return clock_.now(); }
 
     void connect(Display& display, Keyboard& keyboard, SoundPlayer& player) override;
     void disconnect() override { audio_.stop(); }
@@ -31,13 +30,15 @@ public:
 private:
     double nextArrival() override { return kForever; }
     void deliverNext() override {}
-    double reachable(double time) override;
+    double reachable(double time) override {
+        clock_.sleepUntil(time);
+        return time;
+    }
 
     SdlAudio audio_;
-    double pollSeconds_;
     int volume_;
     GameTime time_{*this};
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    WallClock clock_;
 };
 
 }  // namespace zyzy

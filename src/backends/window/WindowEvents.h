@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// The event thread's loop: SDL's events become the PC's key presses for the game, or act on the
+// window itself (F11 and Alt+Enter for fullscreen, F12 and Shift+F12 for the captures), and
+// after each batch of them the game's newest frame is shown.
+#pragma once
+
+#include <SDL.h>
+
+#include "backends/window/HandOver.h"
+#include "backends/window/SdlCapture.h"
+#include "backends/window/SdlGamepads.h"
+#include "backends/window/SdlKeymap.h"
+#include "backends/window/SdlWindow.h"
+
+namespace zyzy {
+
+class WindowEvents {
+public:
+    WindowEvents(SdlWindow& window, SdlCapture& capture, SdlGamepads& gamepads, HandOver& handOver);
+
+    // Runs until the game has ended, or until SDL's events fail.
+    void run();
+
+private:
+    void handle(const SDL_Event& event);
+
+    SdlWindow& window_;
+    SdlCapture& capture_;
+    SdlGamepads& gamepads_;
+    HandOver& handOver_;
+    SdlKeyTranslator keys_;
+    ScreenFrame shown_;  // the frame on the screen, which F12 keeps
+};
+
+}  // namespace zyzy
