@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "AtOnce.h"
 #include "ScoresFolder.h"
 #include "program/GameFolders.h"
 #include "scores/HighScoreFile.h"
@@ -92,6 +93,21 @@ TEST_F(GameFoldersTest, WithoutAShippedTableTheFirstReadReportsTheMissingFile) {
     preparePlayerTable(player, folder_ / "missing.zy");
     EXPECT_TRUE(fs::is_directory(player));
     EXPECT_FALSE(fs::exists(player / kHighScoreFile));
+}
+
+// Two first starts at once: one copies the shipped table, the other finds it there.
+TEST_F(GameFoldersTest, TwoFirstStartsAtOnceBothFindTheTable) {
+    constexpr int kRounds = 20;
+    const fs::path shipped = folder_ / "shipped.zy";
+    std::ofstream(shipped, std::ios::binary) << kTableBytes;
+    const fs::path player = folder_ / "data" / "zyzy";
+    for (int round = 0; round < kRounds; ++round) {
+        fs::remove_all(folder_ / "data");
+        EXPECT_TRUE(allAtOnce(2, [&](int) { preparePlayerTable(player, shipped); }))
+            << "round " << round;
+        EXPECT_EQ(bytesOf(player / kHighScoreFile), kTableBytes);
+        EXPECT_EQ(std::distance(fs::directory_iterator(player), fs::directory_iterator()), 1);
+    }
 }
 
 TEST_F(GameFoldersTest, AFolderThatCannotBeMadeIsReported) {

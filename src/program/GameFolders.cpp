@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "common/SpriteSheet.h"
+#include "pc/RuntimeError.h"
+#include "pc/SafeFiles.h"
 #include "scores/HighScoreFile.h"
 
 namespace fs = std::filesystem;
@@ -19,6 +21,8 @@ namespace {
 
 const fs::path kPlayerSubfolder = "zyzy";
 const fs::path kDefaultDataHome = ".local/share";
+// The player's table is the player's business alone.
+constexpr unsigned kPlayerFileMode = 0600;
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
@@ -30,6 +34,24 @@ std::string homeFolder() {
     if (!home.empty()) return home;
     const passwd* entry = ::getpwuid(::getuid());
     return entry && entry->pw_dir ? entry->pw_dir : "";
+}
+
+void copyShippedTable(const fs::path& shippedTable, const fs::path& table) {
+    std::error_code error;
+    const FileHandle shipped = openRegularFile(shippedTable, Links::follow, error);
+    // Without a shipped table the first read reports the missing file, as the old game did.
+    if (error == std::errc::no_such_file_or_directory) return;
+    std::string bytes;
+    if (!error) bytes = readUpTo(shipped, kLongestHighScoreFile, error);
+    if (!error) {
+        // A copy cut short by a crash must never pass for the player's table.
+        NewFile copy(table.parent_path(), kNewHighScoreStem, kPlayerFileMode, error);
+        if (!error && copy.write(bytes, error)) copy.commit(table, error);
+    }
+    if (error) {
+        throw std::runtime_error("cannot copy " + shippedTable.string() + " to " + table.string() +
+                                 ": " + error.message());
+    }
 }
 
 }  // namespace
@@ -63,22 +85,17 @@ fs::path highScoreFolder(const fs::path& filesFolder, bool folderGiven,
 }
 
 void preparePlayerTable(const fs::path& playerFolder, const fs::path& shippedTable) {
-    const fs::path table = playerFolder / kHighScoreFile;
     std::error_code error;
     fs::create_directories(playerFolder, error);
     if (error)
         throw std::runtime_error("cannot make " + playerFolder.string() + ": " + error.message());
-    // Without a shipped table the first read reports the missing file, as the old game did.
-    if (fs::exists(table, error) || !fs::exists(shippedTable, error)) return;
-    // A copy cut short by a crash must never pass for the player's table.
-    const fs::path part = playerFolder / kNewHighScoreFile;
-    fs::copy_file(shippedTable, part, fs::copy_options::overwrite_existing, error);
-    if (!error) fs::rename(part, table, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(part, ignored);
-        throw std::runtime_error("cannot copy " + shippedTable.string() + " to " + table.string() +
-                                 ": " + error.message());
+    const fs::path table = playerFolder / kHighScoreFile;
+    try {
+        const HighScoreLock lock(playerFolder);
+        if (!factsAt(table)) copyShippedTable(shippedTable, table);
+    } catch (const RuntimeError& failure) {
+        throw std::runtime_error("cannot lock the high-score table " + table.string() + ": " +
+                                 failure.what());
     }
 }
 

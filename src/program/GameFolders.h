@@ -38,7 +38,8 @@ std::filesystem::path highScoreFolder(const std::filesystem::path& filesFolder, 
                                       const WritableTest& writable = folderIsWritable);
 
 // Gives the player's folder its table: makes the folder and, when it has no table yet, copies
-// the shipped one in whole (a new file renamed into place). Throws std::runtime_error.
+// the shipped one in whole (a new file renamed into place, while the table's lock keeps a
+// second game from doing the same). Throws std::runtime_error.
 void preparePlayerTable(const std::filesystem::path& playerFolder,
                         const std::filesystem::path& shippedTable);
 
