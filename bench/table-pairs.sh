@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Two games on one high-score table: N pairs of headless games, each pair started together on
 # a table of its own, both games booking the row of a whole game (90 points). Prints how many
-# of the 2N rows the tables lost, and how many games failed.
+# of the 2N rows the tables lost, and how many games failed; then the same for N pairs of first
+# starts at once of an installed tree, where both games make the player's table from the
+# shipped one.
 # Usage: bench/table-pairs.sh [BUILD_DIR] [PAIRS]
 set -euo pipefail
 build=$(realpath "${1:-build}")
@@ -33,7 +35,27 @@ pair_on_one_table() {
     rm -rf "$run"
 }
 
-export -f pair_on_one_table
+# One pair of first starts: an installed tree, one player, no table in the player's folder yet.
+pair_of_first_starts() {
+    local run="$work/first-$1"
+    mkdir -p "$run/prefix/games" "$run/prefix/share/games/zyzy" "$run/home"
+    cp "$build/bin/zyzy" "$run/prefix/games/"
+    cp "$build"/bin/*.zy "$run/prefix/share/games/zyzy/"
+    local failed=0
+    HOME="$run/home" XDG_DATA_HOME="" "$run/prefix/games/zyzy" --headless --script "$script" \
+        --shots "$run" >/dev/null 2>"$run/a.txt" &
+    local a=$!
+    HOME="$run/home" XDG_DATA_HOME="" "$run/prefix/games/zyzy" --headless --script "$script" \
+        --shots "$run" >/dev/null 2>"$run/b.txt" &
+    local b=$!
+    wait "$a" || failed=$((failed + 1))
+    wait "$b" || failed=$((failed + 1))
+    local table="$run/home/.local/share/zyzy/zyzy.zy"
+    echo "$( (grep -c -F "$row" "$table" 2>/dev/null) || true) $failed"
+    rm -rf "$run"
+}
+
+export -f pair_on_one_table pair_of_first_starts
 export build script work row
 
 # Sums the lines of the pairs, the rows kept and the games failed, into a sentence.
@@ -47,3 +69,5 @@ report() {
 jobs=$(nproc)
 seq "$pairs" | xargs -P "$jobs" -I{} bash -c 'pair_on_one_table {}' |
     report "two games on one table"
+seq "$pairs" | xargs -P "$jobs" -I{} bash -c 'pair_of_first_starts {}' |
+    report "two first starts at once"
