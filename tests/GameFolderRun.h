@@ -41,11 +41,17 @@ protected:
     // status, with its standard error in errors_.
     int play(const std::string& table, const std::string& script, const std::string& extra = "") {
         std::ofstream(folder_ / "zyzy.zy", std::ios::binary) << table;
+        return run(script, extra);
+    }
+
+    // The same with whatever the folder holds at the table's name. A run that hangs is
+    // stopped after a minute and ends with status 124.
+    int run(const std::string& script, const std::string& extra = "") {
         std::ofstream(folder_ / "run.script") << script;
-        const std::string command = (kGameBinDir / "zyzy").string() + " --headless --script " +
-                                    path("run.script") + " --dir " + folder_.string() +
-                                    " --shots " + folder_.string() + " " + extra + " 2>" +
-                                    path("stderr.txt");
+        const std::string command = "timeout 60 " + (kGameBinDir / "zyzy").string() +
+                                    " --headless --script " + path("run.script") + " --dir " +
+                                    folder_.string() + " --shots " + folder_.string() + " " +
+                                    extra + " 2>" + path("stderr.txt");
         const int status = std::system(command.c_str());
         errors_ = bytesOf(folder_ / "stderr.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -1,8 +1,12 @@
 // The high scores through the command line, as a player meets them: the menu's HIGH SCORE row
 // shows the table of the game's folder, and a broken table ends the run with the report.
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 
 #include "GameFolderRun.h"
+#include "ScoresFolder.h"
 #include "ScriptLine.h"
 
 namespace zyzy {
@@ -90,6 +94,31 @@ TEST_F(HighScoreRun, AShortTableEndsTheRunWithTheReport) {
     EXPECT_TRUE(shotShows("report", 17, 1, "Input past end of file", kLastMenuRowEntry));
     EXPECT_TRUE(shotShows("report", 19, 1, "Hit any key to return to system", kLastMenuRowEntry));
     EXPECT_TRUE(shotShows("report", 7, 17, "         "));
+}
+
+// A FIFO never holds the game up: at the table it is the report of a file the game cannot
+// use, at a picture that of a bad file.
+TEST_F(HighScoreRun, AFifoEndsTheRunWithTheReportOfABadFile) {
+    ASSERT_EQ(::mkfifo((folder_ / "zyzy.zy").c_str(), 0600), 0);
+    EXPECT_EQ(run(kToTheHighScores + "at 6 key Enter\nat 7 end\n"), 1);
+    EXPECT_EQ(errors_, "zyzy: Path/File access error\n");
+    std::filesystem::remove(folder_ / "zyzy.zy");
+    std::filesystem::remove(folder_ / "santa.zy");
+    ASSERT_EQ(::mkfifo((folder_ / "santa.zy").c_str(), 0600), 0);
+    EXPECT_EQ(play(kTableBytes, "at 1 key Enter\nat 2 end\n"), 1);
+    EXPECT_EQ(errors_, "zyzy: Bad file mode\n");
+}
+
+// A link left at the name a new table once went to first is not written through: the file it
+// points at is not made, and the table takes the row.
+TEST_F(HighScoreRun, ALinkAtTheOldTemporaryNameIsNotWrittenThrough) {
+    std::filesystem::create_symlink(folder_ / "made-by-the-game", folder_ / "zyzy.zy.new");
+    EXPECT_EQ(play(kTableBytes, bytesOf(std::filesystem::path(ZYZY_SOURCE_DIR) /
+                                        "tests/install/whole-game.script")),
+              0)
+        << errors_;
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "made-by-the-game"));
+    EXPECT_NE(table().find("\"ELF\",90\r\n"), std::string::npos) << table();
 }
 
 }  // namespace zyzy

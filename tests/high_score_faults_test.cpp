@@ -14,6 +14,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "ExpectRaises.h"
 #include "ScoresFolder.h"
@@ -92,7 +93,7 @@ TEST_F(HighScoreFaults, TheDiskFillsUpDuringTheRewrite) {
         fillTheDisk();
         expectRaises(kDiskFull, [] { writeHighScores(kNewTable); });
         EXPECT_EQ(tableFileBytes(), kTableBytes);
-        EXPECT_FALSE(std::filesystem::exists(kNewHighScoreFile))
+        EXPECT_EQ(folderNames(), (std::vector<std::string>{"filler", kHighScoreFile}))
             << "the unfinished file is removed";
         std::filesystem::remove("filler");
         writeHighScores(kNewTable);
@@ -135,6 +136,8 @@ TEST_F(HighScoreFaults, AKillDuringTheRewriteLeavesOneTableWhole) {
     }
     writeHighScores(kNewTable);  // a temporary file left by a kill is no obstacle
     EXPECT_EQ(readHighScores(), kNewTable);
+    EXPECT_EQ(folderNames(), std::vector<std::string>{kHighScoreFile})
+        << "nor is it left behind, and the lock a killed game held is gone too";
 }
 
 }  // namespace zyzy

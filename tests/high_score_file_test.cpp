@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "AtOnce.h"
 #include "ExpectRaises.h"
 #include "ScoresFolder.h"
 #include "pc/RuntimeError.h"
@@ -50,6 +51,10 @@ TEST_F(HighScoreFile, ReadsEveryFormOfAnItem) {
         {"letters as a score", "\"X\",abc\r\n" + kFourRows, {"X", 0}},
         {"digits before letters", "\"X\",12ab\r\n" + kFourRows, {"X", 12}},
         {"a fraction, rounded to even", "\"X\",2.5\r\n" + kFourRows, {"X", 2}},
+        {"a byte-order mark before the first line",
+         "\xEF\xBB\xBF\"X\",3\r\n" + kFourRows,
+         {"X", 3}},
+        {"a byte-order mark before an unquoted name", "\xEF\xBB\xBFX,3\r\n" + kFourRows, {"X", 3}},
     };
     for (const ReadCase& c : cases) {
         writeTableFile(c.bytes);
@@ -68,6 +73,28 @@ TEST_F(HighScoreFile, TheDataEndAtTheFilesEndOrAtControlZ) {
     // Lines after the fifth record are never read.
     writeTableFile(kTableBytes + "\"COMET\",40000\r\n");
     EXPECT_EQ(readHighScores()[4], (HighScoreRow{"VIXEN", 50}));
+}
+
+// Nothing past kLongestHighScoreFile is looked at: a table that needs more of the file reads
+// as cut off there, and a huge file costs no more than its first bytes.
+TEST_F(HighScoreFile, NothingPastTheLongestTableIsRead) {
+    // Blanks before a name are skipped, as many as there are.
+    const std::string blanks(kLongestHighScoreFile - kTableBytes.size(), ' ');
+    writeTableFile(blanks + kTableBytes);
+    EXPECT_EQ(readHighScores()[4], (HighScoreRow{"VIXEN", 50}));
+    writeTableFile(blanks + "   " + kTableBytes);  // the last digit and the line end cut off
+    EXPECT_EQ(readHighScores()[4], (HighScoreRow{"VIXEN", 5}));
+    writeTableFile(std::string(kLongestHighScoreFile, ' ') + kTableBytes);
+    expectRaises(kInputPastEnd, [] { readHighScores(); });
+
+    // A gigabyte of nothing after the table, and a gigabyte of nothing alone, both sparse.
+    constexpr std::uintmax_t kGigabyte = 1ULL << 30;
+    writeTableFile(kTableBytes);
+    std::filesystem::resize_file(kHighScoreFile, kGigabyte);
+    EXPECT_EQ(readHighScores(), highScoresFrom(kTableBytes));
+    writeTableFile("");
+    std::filesystem::resize_file(kHighScoreFile, kGigabyte);
+    expectRaises(kInputPastEnd, [] { readHighScores(); });
 }
 
 TEST_F(HighScoreFile, ReportsMissingShortAndOutOfRangeData) {
@@ -103,7 +130,8 @@ TEST_F(HighScoreFile, WritesTheExactBytes) {
               "\x22\x53\x41\x4E\x54\x41\x22\x2C\x31\x32\x30\x0D\x0A"  // "SANTA",120
               "\x22\x22\x2C\x30\x0D\x0A"                              // "",0
               "\"A,B\",-5\r\n\"X Y\",32767\r\n\"Z\",1\r\n");
-    EXPECT_FALSE(std::filesystem::exists(kNewHighScoreFile)) << "no temporary file stays behind";
+    EXPECT_EQ(folderNames(), std::vector<std::string>{kHighScoreFile})
+        << "no temporary file and no lock file stays behind";
 }
 
 TEST_F(HighScoreFile, ReadsBackWhatItWrote) {
@@ -121,32 +149,97 @@ TEST_F(HighScoreFile, ReadsBackWhatItWrote) {
     EXPECT_EQ(back[4], table[4]);
 }
 
-TEST_F(HighScoreFile, ARewriteDropsASixthLineAndUpperCases) {
-    writeTableFile("\"santa\",9\r\n" + kFourRows + "\"F\",0\r\n");
+TEST_F(HighScoreFile, ARewriteDropsASixthLineAByteOrderMarkAndUpperCases) {
+    writeTableFile("\xEF\xBB\xBF\"santa\",9\r\n" + kFourRows + "\"F\",0\r\n");
     writeHighScores(readHighScores());
     EXPECT_EQ(tableFileBytes(), "\"SANTA\",9\r\n" + kFourRows);
 }
 
+// The new table is never more open than the old one, and never more than rw-r--r--.
+TEST_F(HighScoreFile, ARewriteKeepsTheTableAsPrivateAsItWas) {
+    using std::filesystem::perms;
+    const struct {
+        perms before;
+        perms after;
+    } cases[] = {
+        {perms::owner_read | perms::owner_write, perms::owner_read | perms::owner_write},
+        {perms::all,
+         perms::owner_read | perms::owner_write | perms::group_read | perms::others_read},
+    };
+    for (const auto& c : cases) {
+        writeTableFile(kTableBytes);
+        std::filesystem::permissions(kHighScoreFile, c.before);
+        writeHighScores(readHighScores());
+        EXPECT_EQ(std::filesystem::status(kHighScoreFile).permissions(), c.after);
+    }
+}
+
 const HighScoreTable kNewTable = {{{"NEW", 5}, {"NEW", 4}, {"NEW", 3}, {"NEW", 2}, {"NEW", 1}}};
 
-// The new table goes to "zyzy.zy.new" first: a folder, or the full-disk device, in its place
-// fails the write.
+// A folder in the table's place cannot be replaced: the write fails and changes nothing.
 TEST_F(HighScoreFile, AFailedWriteKeepsTheOldTable) {
-    writeTableFile(kTableBytes);
-
-    std::filesystem::create_directory(kNewHighScoreFile);
+    std::filesystem::create_directory(kHighScoreFile);
+    std::ofstream(std::filesystem::path(kHighScoreFile) / "inside") << "kept";
     expectRaises(kPathFileAccessError, [] { writeHighScores(kNewTable); });
-    EXPECT_EQ(tableFileBytes(), kTableBytes);
-    std::filesystem::remove(kNewHighScoreFile);
-
-    std::filesystem::create_symlink("/dev/full", kNewHighScoreFile);
-    expectRaises(kDiskFull, [] { writeHighScores(kNewTable); });
-    EXPECT_EQ(tableFileBytes(), kTableBytes);
-    EXPECT_FALSE(std::filesystem::is_symlink(kNewHighScoreFile))
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(kHighScoreFile) / "inside"));
+    EXPECT_EQ(folderNames(), std::vector<std::string>{kHighScoreFile})
         << "the unfinished file is removed";
+}
 
-    writeHighScores(kNewTable);
-    EXPECT_EQ(readHighScores(), kNewTable);
+// The name entry books its row into the table as it is at Enter: whatever another game booked
+// since the entry read the table stays, a row of the same score above the new one. A table
+// that vanished or broke meanwhile gives way to the one the entry read.
+TEST_F(HighScoreFile, ABookingKeepsWhatAnotherGameBookedMeanwhile) {
+    const HighScoreTable seen = highScoresFrom(kTableBytes);
+    const struct {
+        const char* what;
+        std::string fileAtEnter;  // empty: no file
+        std::string after;
+    } cases[] = {
+        {"a row booked meanwhile",
+         "\"RUDOLPH\",300\r\n\"COMET\",250\r\n\"DASHER\",200\r\n\"DANCER\",150\r\n"
+         "\"PRANCER\",100\r\n",
+         "\"RUDOLPH\",300\r\n\"COMET\",250\r\n\"DASHER\",200\r\n\"ELF\",160\r\n"
+         "\"DANCER\",150\r\n"},
+        {"the same score booked meanwhile",
+         "\"RUDOLPH\",300\r\n\"DASHER\",200\r\n\"COMET\",160\r\n\"DANCER\",150\r\n"
+         "\"PRANCER\",100\r\n",
+         "\"RUDOLPH\",300\r\n\"DASHER\",200\r\n\"COMET\",160\r\n\"ELF\",160\r\n"
+         "\"DANCER\",150\r\n"},
+        {"the table gone", "",
+         "\"RUDOLPH\",300\r\n\"DASHER\",200\r\n\"ELF\",160\r\n\"DANCER\",150\r\n"
+         "\"PRANCER\",100\r\n"},
+        {"the table cut short", "\"RUDOLPH\",300\r\n",
+         "\"RUDOLPH\",300\r\n\"DASHER\",200\r\n\"ELF\",160\r\n\"DANCER\",150\r\n"
+         "\"PRANCER\",100\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(kHighScoreFile);
+        if (!c.fileAtEnter.empty()) writeTableFile(c.fileAtEnter);
+        enterHighScore({"ELF", 160}, seen);
+        EXPECT_EQ(tableFileBytes(), c.after);
+    }
+}
+
+// Games started together, each booking a row that fits: every row is in the table after.
+TEST_F(HighScoreFile, GamesBookingAtOnceKeepEveryRow) {
+    constexpr int kRounds = 20;
+    constexpr int kGames = 3;
+    const std::string start = "\"A\",300\r\n\"B\",200\r\n\"C\",3\r\n\"D\",2\r\n\"E\",1\r\n";
+    for (int round = 0; round < kRounds; ++round) {
+        writeTableFile(start);
+        const HighScoreTable seen = readHighScores();
+        EXPECT_TRUE(allAtOnce(kGames, [&](int game) {
+            const auto score = static_cast<std::int16_t>(100 - game);
+            enterHighScore({"GAME" + std::to_string(game), score}, seen);
+        }));
+        ASSERT_EQ(tableFileBytes(),
+                  "\"A\",300\r\n\"B\",200\r\n\"GAME0\",100\r\n\"GAME1\",99\r\n"
+                  "\"GAME2\",98\r\n")
+            << "in round " << round;
+        EXPECT_EQ(folderNames(), std::vector<std::string>{kHighScoreFile});
+    }
 }
 
 // A folder everyone may read and nobody may write. Root writes there all the same, and the
@@ -175,7 +268,7 @@ TEST_F(HighScoreFile, AReadOnlyFolderKeepsTheOldTable) {
         ::testing::ExitedWithCode(0), kPermissionDenied);
     std::filesystem::permissions(folder_, perms::owner_all);
     EXPECT_EQ(tableFileBytes(), kTableBytes);
-    EXPECT_FALSE(std::filesystem::exists(kNewHighScoreFile));
+    EXPECT_EQ(folderNames(), std::vector<std::string>{kHighScoreFile});
 }
 
 }  // namespace zyzy

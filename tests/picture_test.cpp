@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "ExpectRaises.h"
 #include "ScratchFolder.h"
 
@@ -116,6 +119,18 @@ TEST_F(Picture, APictureCutAtEveryLength) {
 
 TEST_F(Picture, MissingFile) {
     expectRaises(kFileNotFound, [&] { loadPicture(display, (folder / "earth.zy").string()); });
+}
+
+// What is not a regular file reads as a bad one, as a folder always did: a FIFO is never
+// waited on, a device never read without end.
+TEST_F(Picture, OnlyARegularFileIsLoaded) {
+    ASSERT_EQ(::mkfifo((folder / "fifo.zy").c_str(), 0600), 0);
+    fs::create_directory(folder / "folder.zy");
+    fs::create_symlink("/dev/zero", folder / "zero.zy");
+    for (const char* name : {"fifo.zy", "folder.zy", "zero.zy"}) {
+        SCOPED_TRACE(name);
+        expectRaises(kBadFileMode, [&] { loadPicture(display, (folder / name).string()); });
+    }
 }
 
 TEST_F(Picture, TheHeaderDecidesThePlace) {

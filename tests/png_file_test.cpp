@@ -2,12 +2,15 @@
 // must take any PNG libpng writes while failing cleanly on damaged files.
 #include "media/PngFile.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <csetjmp>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "ScratchFolder.h"
@@ -126,6 +129,55 @@ TEST_F(PngFile, AFailedWriteNamesThePathAndLeavesNoFile) {
     fs::create_directory(dir_ / "taken.png");         // the rename cannot replace a folder
     expectFailure(dir_ / "taken.png", 2, "directory");
     EXPECT_EQ(filesInDir(), std::vector<fs::path>{dir_ / "taken.png"});
+}
+
+// Whatever stands at the name the shot once went to first is left as it is: a link to another
+// file, a dangling link, a FIFO, a folder.
+TEST_F(PngFile, AShotGoesAroundWhatStandsAtTheOldTemporaryName) {
+    const std::vector<std::uint8_t> pixels = {0, 1};
+    const std::vector<PaletteColour> palette = {0, 1};
+    const fs::path shot = dir_ / "shot.png";
+    const fs::path temporary = dir_ / "shot.png.tmp";
+    const fs::path other = dir_ / "other.txt";
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+    } cases[] = {
+        {"a link to another file", [&] { fs::create_symlink(other, temporary); }},
+        {"a dangling link", [&] { fs::create_symlink(dir_ / "made.txt", temporary); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0); }},
+        {"a folder", [&] { fs::create_directory(temporary); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::ofstream(other) << "kept";
+        c.plant();
+        const fs::file_type planted = fs::symlink_status(temporary).type();
+        writeIndexedPng(shot, 2, 1, pixels.data(), palette.data(), 2);
+        EXPECT_EQ(readPng(shot).indices, pixels);
+        EXPECT_EQ(fs::symlink_status(temporary).type(), planted);
+        EXPECT_EQ(fileBytes(other), (std::vector<char>{'k', 'e', 'p', 't'}));
+        EXPECT_FALSE(fs::exists(dir_ / "made.txt"));
+        EXPECT_EQ(filesInDir().size(), 3u) << "no temporary file left behind";
+    }
+}
+
+// Reading never waits on a FIFO nor reads a device without end.
+TEST_F(PngFile, OnlyARegularFileIsRead) {
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.png").c_str(), 0600), 0);
+    fs::create_directory(dir_ / "folder.png");
+    fs::create_symlink("/dev/zero", dir_ / "zero.png");
+    for (const char* name : {"fifo.png", "folder.png", "zero.png"}) {
+        try {
+            readPng(dir_ / name);
+            ADD_FAILURE() << name << " was read";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find("not a regular file"), std::string::npos)
+                << error.what();
+        }
+    }
 }
 
 TEST_F(PngFile, ReadsEveryIndexedBitDepthExactly) {

@@ -93,6 +93,23 @@ TEST_F(StartUp, AMissingSpriteSheetEndsTheProgramWithTheReport) {
     std::filesystem::current_path(ZYZY_BIN_DIR);
 }
 
+// A fault that is not the runtime's error (here a screenshot that cannot be written) ends the
+// run with its message and status 1 wherever it happens, the window's game thread included,
+// instead of escaping it.
+TEST_F(StartUp, AnUnexpectedExceptionEndsTheRunWithItsMessage) {
+    HeadlessOptions options;
+    options.shotsDir = "/nonexistent-folder-for-shots";
+    HeadlessPc run("at 0.5 shot title\nat 5 end\n", options);
+    ::testing::internal::CaptureStderr();
+    int status = -1;
+    EXPECT_NO_THROW(status = runProgram(run.pc));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, kExitRuntimeError);
+    EXPECT_NE(said.find("zyzy: cannot write PNG file '/nonexistent-folder-for-shots/"),
+              std::string::npos)
+        << said;
+}
+
 TEST(PaceDelay, CountsFromFirstToSpeedTimesFactor) {
     EXPECT_EQ(paceCounts(500, 10, 0), 5001);
     EXPECT_EQ(paceCounts(500, 10, 1), 5000);

@@ -5,11 +5,13 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
+
+#include "pc/SafeFiles.h"
 
 namespace zyzy {
 
@@ -19,7 +21,12 @@ constexpr int kBitsPerChannel = 8;
 constexpr int kRgbChannels = 3;
 constexpr png_uint_32 kMaxDimension = 8192;  // far above any screen the game has
 constexpr std::size_t kMessageSize = 256;
-constexpr const char* kTemporarySuffix = ".tmp";
+// A picture is written under its name, this and six random characters, then renamed: a failed
+// write never leaves half a picture, and nothing planted at a fixed temporary name is written
+// through.
+constexpr const char* kTemporaryStem = ".tmp-";
+// As a file the program opens for writing gets it: rw-rw-rw- less the umask.
+constexpr unsigned kPictureMode = 0666;
 
 // Where libpng's error callback leaves its message before jumping back.
 struct ErrorSink {
@@ -37,17 +44,14 @@ void onPngError(png_structp png, png_const_charp message) {
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-void writeToFile(png_structp png, png_bytep data, png_size_t length) {
-    auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
-    if (std::fwrite(data, 1, length, file) != length) {
-        char reason[kMessageSize];
-        std::snprintf(reason, sizeof reason, "write failed: %s", std::strerror(errno));
-        png_error(png, reason);
+// The encoded picture gathers in memory; it is a few kilobytes.
+void writeToMemory(png_structp png, png_bytep data, png_size_t length) {
+    try {
+        static_cast<std::string*>(png_get_io_ptr(png))
+            ->append(reinterpret_cast<char*>(data), length);
+    } catch (...) {
+        png_error(png, "out of memory");
     }
-}
-
-void flushFile(png_structp png) {
-    std::fflush(static_cast<std::FILE*>(png_get_io_ptr(png)));  // fclose reports any failure
 }
 
 void readFromFile(png_structp png, png_bytep data, png_size_t length) {
@@ -60,7 +64,7 @@ void readFromFile(png_structp png, png_bytep data, png_size_t length) {
 // --- writing ---------------------------------------------------------------------------------
 
 struct WriteJob {
-    std::FILE* file = nullptr;
+    std::string bytes;
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     const std::uint8_t* pixels = nullptr;
@@ -86,7 +90,7 @@ bool encode(WriteJob& job) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_set_write_fn(png, job.file, writeToFile, flushFile);
+    png_set_write_fn(png, &job.bytes, writeToMemory, nullptr);
     png_set_IHDR(png, info, job.width, job.height, kBitsPerChannel, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, job.palette, job.paletteSize);
@@ -228,20 +232,14 @@ void writeIndexedPng(const std::string& path, int width, int height, const std::
         job.palette[i] = {red, green, blue};
     }
 
-    const std::string temporary = path + kTemporarySuffix;
-    job.file = std::fopen(temporary.c_str(), "wb");
-    if (job.file == nullptr) failWrite(path, std::strerror(errno));
-    const bool encoded = encode(job);
-    const bool closed = std::fclose(job.file) == 0;
-    const std::string closeReason = closed ? "" : std::strerror(errno);
-    if (!encoded || !closed) {
-        std::remove(temporary.c_str());
-        failWrite(path, encoded ? closeReason : job.error.message);
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        std::remove(temporary.c_str());
-        failWrite(path, reason);
+    if (!encode(job)) failWrite(path, job.error.message);
+    const std::filesystem::path target = path;
+    std::error_code error;
+    NewFile file(target.parent_path(), target.filename().string() + kTemporaryStem, kPictureMode,
+                 error);
+    if (error || !file.write(job.bytes, error) ||
+        !file.commit(target, error, NewFile::Durability::unsynced)) {
+        failWrite(path, error.message());
     }
 }
 
@@ -263,9 +261,11 @@ PngImage readPng(const std::string& path) {
     PngImage image;
     ReadJob job;
     job.image = &image;
-    job.file = std::fopen(path.c_str(), "rb");
+    // Never waits on a FIFO or reads a device without end.
+    std::error_code error;
+    job.file = openRegularStream(path, error);
     if (job.file == nullptr) {
-        throw std::runtime_error("cannot open PNG file '" + path + "': " + std::strerror(errno));
+        throw std::runtime_error("cannot open PNG file '" + path + "': " + error.message());
     }
     const bool decoded = decode(job);
     std::fclose(job.file);

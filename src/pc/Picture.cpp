@@ -12,6 +12,7 @@
 
 #include "pc/Rounding.h"
 #include "pc/RuntimeError.h"
+#include "pc/SafeFiles.h"
 
 namespace zyzy {
 
@@ -57,29 +58,32 @@ void xorRow(std::uint8_t* target, const std::uint8_t* source, int count) {
 
 void loadPicture(Display& display, const std::string& fileName) {
     requireMode320(display);
-    std::ifstream file(fileName, std::ios::binary);  // closed on every way out
+    // Never waits on a FIFO or reads a device without end: what is not a regular file reads
+    // as a bad one, the way a folder always did.
+    std::error_code error;
+    const FileHandle file = openRegularFile(fileName, Links::follow, error);
+    if (error == notARegularFile()) throw RuntimeError(kBadFileMode);
     if (!file) throw RuntimeError(kFileNotFound);
+    // The header's length is one 16-bit word: no picture has more to read. A failed read is
+    // a short file.
+    const std::string bytes = readUpTo(file, kPictureHeaderSize + 0xFFFF, error);
+    if (bytes.size() < kPictureHeaderSize) throw RuntimeError(kBadFileMode);
 
     std::array<unsigned char, kPictureHeaderSize> header{};
-    file.read(reinterpret_cast<char*>(header.data()), header.size());
-    if (static_cast<std::size_t>(file.gcount()) != header.size()) {
-        throw RuntimeError(kBadFileMode);
-    }
+    std::copy_n(bytes.begin(), header.size(), header.begin());
     // The marker is not checked, as the old runtime did not check it.
     const unsigned segment = wordAt(header, kSegmentAt);
     const std::size_t offset = wordAt(header, kOffsetAt);
     const std::size_t length = wordAt(header, kLengthAt);
-
-    std::vector<char> data(length);
-    file.read(data.data(), static_cast<std::streamsize>(length));
-    const auto received = static_cast<std::size_t>(file.gcount());
+    const std::size_t received = std::min(length, bytes.size() - kPictureHeaderSize);
+    const auto data = bytes.begin() + kPictureHeaderSize;
 
     // Only display memory exists in this port: data for any other segment is read (a short
     // file still fails) and dropped. Bytes past the 64000 visible ones are not shown.
     if (segment == kDisplaySegment && received > 0) {
         std::span<std::uint8_t> pixels = display.writablePixels();
         if (offset < pixels.size()) {
-            std::copy_n(data.begin(), std::min(received, pixels.size() - offset),
+            std::copy_n(data, std::min(received, pixels.size() - offset),
                         pixels.begin() + static_cast<std::ptrdiff_t>(offset));
         }
     }

@@ -2,6 +2,7 @@
 #include "program/Program.h"
 
 #include <cstdio>
+#include <exception>
 
 #include "common/GameState.h"
 #include "levels/FlightLoop.h"
@@ -98,6 +99,12 @@ int runProgram(Machine& pc, GameState& game) {
         return reportRuntimeError(pc, error.what());
     } catch (const ProgramExit& exit) {
         return exit.status;
+    } catch (const std::exception& error) {
+        // Not the runtime's error but a fault below the game (no memory left, an output that
+        // cannot be written): the run ends with the message, on whichever thread the game
+        // runs, rather than aborting there.
+        std::fprintf(stderr, "zyzy: %s\n", error.what());
+        return kExitRuntimeError;
     }
 }
 

@@ -12,7 +12,8 @@ struct GameState;
 // Exit status after a run-time error report.
 inline constexpr int kExitRuntimeError = 1;
 
-// Runs the game on `pc` and returns the program's exit status.
+// Runs the game on `pc` and returns the program's exit status. Any other exception ends the
+// run too, with its message on standard error and kExitRuntimeError.
 int runProgram(Machine& pc);
 
 // The same run with the state every screen shares in the caller's hands, for a tool that

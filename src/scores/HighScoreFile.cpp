@@ -2,13 +2,13 @@
 // writing it in the form that reading takes back unchanged.
 #include "scores/HighScoreFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "pc/Rounding.h"
@@ -25,30 +25,30 @@ constexpr int kHighestScore = 32767;
 // A score with more digits than this is out of range anyway; counting stops there.
 constexpr double kBeyondAnyScore = 1e6;
 
-const char* readFailure(int error) {
-    switch (error) {
-        case ENOENT:
-            return kFileNotFound;
-        case EACCES:
-        case EPERM:
-            return kPermissionDenied;
-        default:
-            return kPathFileAccessError;
-    }
+// A UTF-8 byte-order mark, which some editors put before the first line of a file they save.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The longest a game waits for another to finish with the table; a game holds it for no
+// more than a rewrite.
+constexpr auto kLockPatience = std::chrono::seconds(5);
+// The new table is no more open than the old one, and never more than rw-r--r--.
+constexpr unsigned kTableMode = 0644;
+
+const char* readFailure(const std::error_code& error) {
+    if (error == std::errc::no_such_file_or_directory) return kFileNotFound;
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
+        return kPermissionDenied;
+    return kPathFileAccessError;
 }
 
-const char* writeFailure(int error) {
-    switch (error) {
-        case ENOSPC:
-        case EDQUOT:
-            return kDiskFull;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return kPermissionDenied;
-        default:
-            return kPathFileAccessError;
-    }
+const char* writeFailure(const std::error_code& error) {
+    if (error == std::errc::no_space_on_device) return kDiskFull;
+#ifdef EDQUOT
+    if (error == std::error_code(EDQUOT, std::generic_category())) return kDiskFull;
+#endif
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
+        error == std::errc::read_only_file_system)
+        return kPermissionDenied;
+    return kPathFileAccessError;
 }
 
 // The text of a score item as a number: an optional sign, digits, perhaps a fraction (rounded
@@ -73,6 +73,8 @@ std::int16_t scoreOf(const std::string& text) {
 class ItemReader {
 public:
     explicit ItemReader(std::string data) : data_(std::move(data)) {
+        data_.resize(std::min(data_.size(), kLongestHighScoreFile));
+        if (data_.starts_with(kByteOrderMark)) data_.erase(0, kByteOrderMark.size());
         data_.resize(std::min(data_.size(), data_.find(kEndOfFileByte)));
     }
 
@@ -132,17 +134,32 @@ private:
     std::size_t at_ = 0;
 };
 
-std::string fileBytes(const std::filesystem::path& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) throw RuntimeError(readFailure(errno));
-    std::string data;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) data.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    std::fclose(file);
-    if (failed) throw RuntimeError(readFailure(error));
+// In a folder that others can write, a file someone else left at the table's name may be
+// bait: rows made to do harm once the player's game has rewritten them as its own. The game
+// neither reads nor replaces it.
+[[noreturn]] void refuseForeignTable(const std::filesystem::path& path) {
+    std::fprintf(stderr,
+                 "zyzy: %s belongs to another user, in a folder that others can write; the "
+                 "game leaves it as it is\n",
+                 path.c_str());
+    throw RuntimeError(kPathFileAccessError);
+}
+
+// The table file, opened for reading: never through a symbolic link (one planted in a shared
+// folder would publish whatever file it points at as the table), never waiting on a FIFO.
+FileHandle openTable(const std::filesystem::path& folder) {
+    const std::filesystem::path path = folder / kHighScoreFile;
+    std::error_code error;
+    FileHandle file = openRegularFile(path, Links::refuse, error);
+    if (!file) throw RuntimeError(readFailure(error));
+    if (!factsOf(file).ownedByThisUser && othersMayWrite(folder)) refuseForeignTable(path);
+    return file;
+}
+
+std::string tableBytes(const FileHandle& file) {
+    std::error_code error;
+    std::string data = readUpTo(file, kLongestHighScoreFile, error);
+    if (error) throw RuntimeError(readFailure(error));
     return data;
 }
 
@@ -163,25 +180,30 @@ std::string highScoreBytes(const HighScoreTable& table) {
     return bytes;
 }
 
-void writeAll(int file, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(file, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) throw RuntimeError(writeFailure(wrote < 0 ? errno : ENOSPC));
-        done += static_cast<std::size_t>(wrote);
+// Writes the five rows over the table, under the table's lock.
+void replaceTable(const HighScoreTable& table, const std::filesystem::path& folder) {
+    const std::filesystem::path path = folder / kHighScoreFile;
+    const std::optional<FileFacts> old = factsAt(path);
+    if (old && !old->ownedByThisUser && othersMayWrite(folder)) refuseForeignTable(path);
+    // Nobody writes a new table without the lock: one found now is a killed game's.
+    removeLeftovers(folder, kNewHighScoreStem);
+    const unsigned mode = old && old->regular ? old->permissions & kTableMode : kTableMode;
+    std::error_code error;
+    NewFile part(folder, kNewHighScoreStem, mode, error);
+    if (error || !part.write(highScoreBytes(table), error) || !part.commit(path, error)) {
+        throw RuntimeError(writeFailure(error));
     }
-    if (::fsync(file) != 0) throw RuntimeError(writeFailure(errno));
 }
 
-// The rename is only lasting once the folder's entry is on the disk too. Some file systems
-// cannot sync a folder; the table is in place either way.
-void syncFolder(const std::filesystem::path& path) {
-    const int folder =
-        ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return;
-    ::fsync(folder);
-    ::close(folder);
+// The table the file holds now, for a row about to be booked.
+HighScoreTable currentTable(const HighScoreTable& seen, const std::filesystem::path& folder) {
+    if (!factsAt(folder / kHighScoreFile)) return seen;
+    const FileHandle file = openTable(folder);  // refused as on reading
+    try {
+        return highScoresFrom(tableBytes(file));
+    } catch (const RuntimeError&) {
+        return seen;
+    }
 }
 
 }  // namespace
@@ -194,7 +216,18 @@ std::string upperCased(std::string name) {
 }
 
 HighScoreTable readHighScores(const std::filesystem::path& folder) {
-    return highScoresFrom(fileBytes(folder / kHighScoreFile));
+    // A reader waits for a rewrite under way to end, and so shows the row being booked. A
+    // table is only ever replaced whole, by a rename, so no reader sees half of one: where
+    // the lock cannot be had (a read-only folder has no lock file) the table is read all the
+    // same.
+    std::error_code ignored;
+    const FileLock lock(folder / kHighScoreLockFile, FileLock::Kind::shared, kLockPatience,
+                        ignored);
+    return highScoresFrom(tableBytes(openTable(folder)));
+}
+
+HighScoreTable readHighScores(const HighScoreLock& held) {
+    return highScoresFrom(tableBytes(openTable(held.folder())));
 }
 
 HighScoreTable highScoresFrom(std::string data) {
@@ -208,23 +241,30 @@ HighScoreTable highScoresFrom(std::string data) {
 }
 
 void writeHighScores(const HighScoreTable& table, const std::filesystem::path& folder) {
-    const std::filesystem::path temporary = folder / kNewHighScoreFile;
-    const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (file < 0) throw RuntimeError(writeFailure(errno));
-    try {
-        writeAll(file, highScoreBytes(table));
-    } catch (const RuntimeError&) {
-        ::close(file);
-        ::unlink(temporary.c_str());
-        throw;
-    }
-    if (::close(file) != 0 ||
-        std::rename(temporary.c_str(), (folder / kHighScoreFile).c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        throw RuntimeError(writeFailure(error));
-    }
-    syncFolder(folder);
+    const HighScoreLock lock(folder);
+    replaceTable(table, folder);
+}
+
+void insertHighScore(HighScoreTable& table, HighScoreRow row) {
+    const auto lower = std::find_if(table.begin(), table.end(),
+                                    [&](const HighScoreRow& old) { return old.score < row.score; });
+    if (lower == table.end()) return;
+    std::move_backward(lower, table.end() - 1, table.end());
+    *lower = std::move(row);
+}
+
+void enterHighScore(const HighScoreRow& row, const HighScoreTable& seen,
+                    const std::filesystem::path& folder) {
+    const HighScoreLock lock(folder);
+    HighScoreTable table = currentTable(seen, folder);
+    insertHighScore(table, row);
+    replaceTable(table, folder);
+}
+
+HighScoreLock::HighScoreLock(const std::filesystem::path& folder)
+    : folder_(folder),
+      lock_(folder / kHighScoreLockFile, FileLock::Kind::exclusive, kLockPatience, error_) {
+    if (!lock_.held()) throw RuntimeError(writeFailure(error_));
 }
 
 }  // namespace zyzy

@@ -2,8 +2,6 @@
 // and goes in below the rows that score as much or more, and the table is written back.
 #include "scores/NameEntry.h"
 
-#include <algorithm>
-
 #include "machine/Machine.h"
 #include "scores/HighScoreFile.h"
 #include "scores/LineEntry.h"
@@ -18,16 +16,6 @@ constexpr int kNameRow = 12;
 constexpr int kNameColumn = 17;
 constexpr const char* kPrompt = "INPUT NAME:";
 
-// The first row with a lower score takes the new one; the rows below move down one and the
-// last falls off. A row with the same score stays above the new one.
-void insertRow(HighScoreTable& table, HighScoreRow row) {
-    const auto lower = std::find_if(table.begin(), table.end(),
-                                    [&](const HighScoreRow& old) { return old.score < row.score; });
-    if (lower == table.end()) return;
-    std::move_backward(lower, table.end() - 1, table.end());
-    *lower = std::move(row);
-}
-
 // A game hands back to the menu with no points of a level and the default speed.
 void leaveGame(GameState& game) {
     restoreDefaultSpeed(game);
@@ -38,7 +26,7 @@ void leaveGame(GameState& game) {
 
 // The texts appear in the colour the flight left in effect; the screen sets none of its own.
 Screen nameEntry(Machine& pc, GameState& game) {
-    HighScoreTable table = readHighScores(pc.writableFolder);
+    const HighScoreTable table = readHighScores(pc.writableFolder);
     if (game.totalScore <= table.back().score) {
         pc.display.clearScreen();
         leaveGame(game);
@@ -47,8 +35,9 @@ Screen nameEntry(Machine& pc, GameState& game) {
     pc.display.setTextCursor(kPromptRow, kPromptColumn);
     pc.display.printText(kPrompt, true);
     pc.display.setTextCursor(kNameRow, kNameColumn);
-    insertRow(table, {upperCased(lineEntry(pc)), game.totalScore});
-    writeHighScores(table, pc.writableFolder);
+    // The name may take a while: the row goes into the table as it is when Enter is pressed,
+    // with whatever another game booked meanwhile.
+    enterHighScore({upperCased(lineEntry(pc)), game.totalScore}, table, pc.writableFolder);
     leaveGame(game);
     return Screen::mainMenu;
 }

@@ -6,6 +6,7 @@ table in the player's data folder, made from the shipped table and read back by 
 Usage: install_test.py BUILD_DIR
 """
 import os
+import subprocess
 import sys
 import tempfile
 
@@ -45,6 +46,19 @@ def main():
         rows = open(game.player_table(home), "rb").read().splitlines(keepends=True)
         assert rows[3:5] == [game.ENTERED_ROW] * 2, f"the second game lost the first: {rows}"
         assert game.fingerprint(moved) == before, "the installed tree changed"
+        if os.getuid() == 0:
+            # Root could write the tree, read-only or not, and must not: its table is the one
+            # every new player's starts from.
+            root_home = os.path.join(scratch, "root-home")
+            os.makedirs(root_home)
+            env = {key: value for key, value in os.environ.items() if not key.startswith("XDG_")}
+            env.update(HOME=root_home, ASAN_OPTIONS="detect_leaks=0")
+            subprocess.run([program, "--headless", "--script",
+                            os.path.join(game.HERE, "whole-game.script"), "--shots", root_home],
+                           env=env, cwd=root_home, timeout=120, check=True)
+            assert game.fingerprint(moved) == before, "root's game changed the installed tree"
+            rows = open(game.player_table(root_home), "rb").read().splitlines(keepends=True)
+            assert rows[3] == game.ENTERED_ROW, f"root's score is not in root's table: {rows}"
         help_text = game.run_as_player([program, "--help"], home)
         assert help_text.endswith(f"keeps it in {game.player_table(home)}\n"), help_text
         print("install: every file laid out; a moved, read-only tree keeps the table in "
