@@ -222,6 +222,45 @@ TEST_F(HighScoreFile, ABookingKeepsWhatAnotherGameBookedMeanwhile) {
     }
 }
 
+// A game that kept its own copy of the table (the page's tab) brings the rows it booked into
+// the table as another game left it, by the booking's rule.
+TEST_F(HighScoreFile, AMergeBooksTheRowsOfOneCopyIntoAnother) {
+    const auto table = [](const std::string& bytes) { return highScoresFrom(bytes); };
+    const std::string seen = "\"A\",50\r\n\"B\",40\r\n\"C\",30\r\n\"D\",20\r\n\"E\",10\r\n";
+    const struct {
+        const char* what;
+        std::string current;
+        std::string mine;
+        std::string merged;
+    } cases[] = {
+        {"nothing booked anywhere", seen, seen, seen},
+        {"a row booked here only", seen,
+         "\"A\",50\r\n\"B\",40\r\n\"MINE\",35\r\n\"C\",30\r\n\"D\",20\r\n",
+         "\"A\",50\r\n\"B\",40\r\n\"MINE\",35\r\n\"C\",30\r\n\"D\",20\r\n"},
+        {"a row booked elsewhere only",
+         "\"OTHER\",60\r\n\"A\",50\r\n\"B\",40\r\n\"C\",30\r\n\"D\",20\r\n", seen,
+         "\"OTHER\",60\r\n\"A\",50\r\n\"B\",40\r\n\"C\",30\r\n\"D\",20\r\n"},
+        {"one row each, the other's stays above an equal score",
+         "\"A\",50\r\n\"OTHER\",45\r\n\"B\",40\r\n\"C\",30\r\n\"D\",20\r\n",
+         "\"A\",50\r\n\"MINE\",45\r\n\"B\",40\r\n\"C\",30\r\n\"D\",20\r\n",
+         "\"A\",50\r\n\"OTHER\",45\r\n\"MINE\",45\r\n\"B\",40\r\n\"C\",30\r\n"},
+        {"two rows here, the second as high as the first, one of them the same as a kept row",
+         "\"OTHER\",60\r\n\"A\",50\r\n\"B\",40\r\n\"C\",30\r\n\"D\",20\r\n",
+         "\"A\",50\r\n\"A\",50\r\n\"X\",50\r\n\"B\",40\r\n\"C\",30\r\n",
+         "\"OTHER\",60\r\n\"A\",50\r\n\"A\",50\r\n\"X\",50\r\n\"B\",40\r\n"},
+        {"a row here too low for the table as it is now",
+         "\"F\",90\r\n\"G\",80\r\n\"H\",70\r\n\"I\",60\r\n\"J\",55\r\n",
+         "\"A\",50\r\n\"B\",40\r\n\"C\",30\r\n\"D\",20\r\n\"MINE\",15\r\n",
+         "\"F\",90\r\n\"G\",80\r\n\"H\",70\r\n\"I\",60\r\n\"J\",55\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(
+            highScoreFileBytes(mergedHighScores(table(c.current), table(seen), table(c.mine))),
+            c.merged);
+    }
+}
+
 // Games started together, each booking a row that fits: every row is in the table after.
 TEST_F(HighScoreFile, GamesBookingAtOnceKeepEveryRow) {
     constexpr int kRounds = 20;

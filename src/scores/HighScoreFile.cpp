@@ -171,14 +171,18 @@ std::string fileName(const std::string& name) {
     return shown;
 }
 
+}  // namespace
+
 // The five lines of the file; nothing before the first, nothing after the last line end.
-std::string highScoreBytes(const HighScoreTable& table) {
+std::string highScoreFileBytes(const HighScoreTable& table) {
     std::string bytes;
     for (const HighScoreRow& row : table) {
         bytes += '"' + fileName(row.name) + "\"," + std::to_string(row.score) + "\r\n";
     }
     return bytes;
 }
+
+namespace {
 
 // Writes the five rows over the table, under the table's lock.
 void replaceTable(const HighScoreTable& table, const std::filesystem::path& folder) {
@@ -190,7 +194,7 @@ void replaceTable(const HighScoreTable& table, const std::filesystem::path& fold
     const unsigned mode = old && old->regular ? old->permissions & kTableMode : kTableMode;
     std::error_code error;
     NewFile part(folder, kNewHighScoreStem, mode, error);
-    if (error || !part.write(highScoreBytes(table), error) || !part.commit(path, error)) {
+    if (error || !part.write(highScoreFileBytes(table), error) || !part.commit(path, error)) {
         throw RuntimeError(writeFailure(error));
     }
 }
@@ -251,6 +255,21 @@ void insertHighScore(HighScoreTable& table, HighScoreRow row) {
     if (lower == table.end()) return;
     std::move_backward(lower, table.end() - 1, table.end());
     *lower = std::move(row);
+}
+
+HighScoreTable mergedHighScores(HighScoreTable current, const HighScoreTable& seen,
+                                const HighScoreTable& mine) {
+    // A booking only moves rows down, so `mine` is `seen`'s upper rows in their order with the
+    // booked rows between them; a booked row goes below an equal one, never above it.
+    std::size_t kept = 0;
+    for (const HighScoreRow& row : mine) {
+        if (kept < seen.size() && row == seen[kept]) {
+            ++kept;
+        } else {
+            insertHighScore(current, row);
+        }
+    }
+    return current;
 }
 
 void enterHighScore(const HighScoreRow& row, const HighScoreTable& seen,

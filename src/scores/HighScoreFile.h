@@ -52,6 +52,9 @@ HighScoreTable highScoresFrom(std::string data);
 // whole; the failure raises the runtime's error naming its cause.
 void writeHighScores(const HighScoreTable& table, const std::filesystem::path& folder = {});
 
+// The bytes writeHighScores puts in the file for `table`.
+std::string highScoreFileBytes(const HighScoreTable& table);
+
 // Puts `row` into `table` by the rule of the name entry: the first row with a lower score
 // takes it, the rows below move down one and the last falls off. A row with the same score
 // stays above the new one.
@@ -63,6 +66,12 @@ void insertHighScore(HighScoreTable& table, HighScoreRow row);
 // meanwhile, which the old game's rewrite replaced with the table it held.
 void enterHighScore(const HighScoreRow& row, const HighScoreTable& seen,
                     const std::filesystem::path& folder = {});
+
+// `current` with the rows that a game booked into its copy of the table since it read `seen`
+// (the rows of `mine` that `seen` did not hold) booked into it by insertHighScore's rule, in
+// the order that game booked them: what another game booked into `current` meanwhile stays.
+HighScoreTable mergedHighScores(HighScoreTable current, const HighScoreTable& seen,
+                                const HighScoreTable& mine);
 
 // The name with 'a' to 'z' as 'A' to 'Z'; every other byte stays.
 std::string upperCased(std::string name);
