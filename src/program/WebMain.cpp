@@ -16,11 +16,21 @@ namespace {
 // Where the page's packed files land in the browser's memory.
 constexpr const char* kGameFolder = "/zyzy";
 constexpr int kExitCannotStart = 2;
+
+// The table is saved as the game reads it: a saved table it refuses is set aside, and a row
+// booked in another tab meanwhile stays in the table by the name entry's rule.
+KeptFileRules highScoreRules() {
+    return {kHighScoreFile, [](const std::string& bytes) { highScoresFrom(bytes); },
+            [](const std::string& stored, const std::string& base, const std::string& mine) {
+                return highScoreFileBytes(mergedHighScores(
+                    highScoresFrom(stored), highScoresFrom(base), highScoresFrom(mine)));
+            }};
+}
 }  // namespace
 
 int main() {
     try {
-        WebStorage storage(kGameFolder, {kHighScoreFile});
+        WebStorage storage(kGameFolder, {highScoreRules()});
         WebBackend backend(storage);
         int status = 0;
         {

@@ -1,6 +1,7 @@
-// The saved files sit in a folder of the browser's IndexedDB storage. A save goes there the way
-// the game writes its own files, under a temporary name renamed over the old one, and then the
-// folder is synchronised with the browser in one transaction, which lands whole or not at all.
+// The game's own copy of a kept file is in its folder in memory, where the game reads and
+// writes it as it would on a disk. A save takes it to the browser's storage, merged with what
+// other tabs of the page saved since this one last looked: the look and the write are one
+// transaction, and a save that finds the entry changed since its look looks and merges again.
 #include "backends/page/WebStorage.h"
 
 #include <emscripten.h>
@@ -8,67 +9,33 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
+#include <exception>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace zyzy {
 
 namespace {
 
-constexpr const char* kSavedFolder = "/saved";
 constexpr const char* kTemporarySuffix = ".tmp";
+// A saved copy that the game cannot read is kept under its name, this and the date.
+constexpr const char* kSetAsideMark = ".broken-";
 
-// The browser's side is script, which the C++ formatter would mangle.
 // clang-format off
-
-// Mounts the browser's storage and waits until its files are in memory; 0 when the browser
-// keeps no storage for the page (a private window, a page opened as a file).
-EM_ASYNC_JS(int, mountSavedFolder, (const char* folder), {
-    const path = UTF8ToString(folder);
-    FS.mkdir(path);
-    FS.mount(IDBFS, {}, path);
-    return await new Promise((resolve) => FS.syncfs(true, (error) => {
-        if (error) console.error("zyzy: the saved files cannot be read:", error);
-        resolve(error ? 0 : 1);
-    }));
+EM_JS(void, warnInConsole, (const char* text), {
+    console.warn(UTF8ToString(text));
 });
-
-// Writes memory's copy of the folder to the browser. One synchronisation runs at a time; a save
-// asked for meanwhile runs after it, so the last table always lands.
-EM_JS(void, storeSavedFolder, (), {
-    const store = Module.zyzyStore || (Module.zyzyStore = {running: false, again: false});
-    const run = () => {
-        store.running = true;
-        FS.syncfs(false, (error) => {
-            store.running = false;
-            if (error) console.error("zyzy: the saved files cannot be written:", error);
-            if (store.again) {
-                store.again = false;
-                run();
-            }
-        });
-    };
-    if (store.running) {
-        store.again = true;
-    } else {
-        run();
-    }
-});
-
 // clang-format on
 
-std::string savedPath(const std::string& name) {
-    return std::string(kSavedFolder) + "/" + name;
-}
-
+// The whole of a regular file; false when there is none at `path` or its read failed.
 bool readFile(const std::string& path, std::string& bytes) {
+    struct stat entry {};
+    if (::stat(path.c_str(), &entry) != 0 || !S_ISREG(entry.st_mode)) return false;
     std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    std::ostringstream content;
-    content << file.rdbuf();
-    bytes = content.str();
-    return static_cast<bool>(file);
+    bytes.assign(static_cast<std::size_t>(entry.st_size), '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return file && file.gcount() == static_cast<std::streamsize>(bytes.size());
 }
 
 bool writeFile(const std::string& path, const std::string& bytes) {
@@ -93,28 +60,94 @@ long long modifiedTime(const struct stat& entry) {
     return static_cast<long long>(entry.st_mtim.tv_sec) * 1000000000LL + entry.st_mtim.tv_nsec;
 }
 
-}  // namespace
-
-WebStorage::WebStorage(std::string gameFolder, std::vector<std::string> keptFiles) {
-    if (::chdir(gameFolder.c_str()) != 0) {
-        throw std::runtime_error("the game's files are missing from the page: " + gameFolder);
-    }
-    const bool storageWorks = mountSavedFolder(kSavedFolder) != 0;
-    for (std::string& name : keptFiles) {
-        KeptFile& file = kept_.emplace_back(KeptFile{std::move(name)});
-        std::string bytes;
-        const bool restored = storageWorks && readFile(savedPath(file.name), bytes);
-        if (restored && !replaceFile(file.name, bytes)) {
-            std::fprintf(stderr, "zyzy: cannot restore %s\n", file.name.c_str());
-        }
-        struct stat entry {};
-        if (::stat(file.name.c_str(), &entry) == 0) remember(file, entry);
-        // The first visit keeps the shipped copy from the start.
-        if (!restored && storageWorks) save(file);
+// Why the game could not read `saved` back; empty when it could.
+std::string refusalOf(const KeptFileRules& rules, const SavedEntry& saved) {
+    if (saved.kind != SavedEntry::Kind::file) return "not a file";
+    try {
+        rules.check(saved.bytes);
+        return {};
+    } catch (const std::exception& error) {
+        return error.what();
     }
 }
 
-void WebStorage::remember(KeptFile& file, const struct stat& entry) {
+std::string setAsideName(const std::string& name) {
+    const std::time_t now = std::time(nullptr);
+    char date[sizeof "YYYY-MM-DD"] = "";
+    std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&now));
+    return name + kSetAsideMark + date;
+}
+
+// Said once: the set-aside copy is not looked at again.
+void tellSetAside(const std::string& name, const std::string& refusal, const std::string& asideName,
+                  const char* instead) {
+    const std::string text = "zyzy: the saved " + name + " cannot be read (" + refusal +
+                             "); it is kept as " + asideName + ", and " + instead;
+    warnInConsole(text.c_str());
+}
+
+}  // namespace
+
+WebStorage::WebStorage(std::string gameFolder, std::vector<KeptFileRules> keptFiles) {
+    if (::chdir(gameFolder.c_str()) != 0) {
+        throw std::runtime_error("the game's files are missing from the page: " + gameFolder);
+    }
+    const bool storageWorks = openSavedFiles();
+    for (KeptFileRules& rules : keptFiles) {
+        KeptFile& file = kept_.emplace_back();
+        file.rules = std::move(rules);
+        if (storageWorks) restore(file);
+        lookAgain(file);
+    }
+}
+
+void WebStorage::restore(KeptFile& file) {
+    const std::string& name = file.rules.name;
+    std::optional<SavedEntry> saved = readSavedEntry(name);
+    while (saved) {
+        if (saved->kind != SavedEntry::Kind::none) {
+            const std::string refusal = refusalOf(file.rules, *saved);
+            if (refusal.empty()) {
+                if (!replaceFile(name, saved->bytes)) {
+                    std::fprintf(stderr, "zyzy: cannot restore %s\n", name.c_str());
+                }
+                file.saving = true;
+                file.base = saved->bytes;
+                return;
+            }
+        }
+        // Nothing saved yet, or nothing the game could read: the copy that came with the page
+        // is saved in its place.
+        std::string shipped;
+        if (!readFile(name, shipped)) {
+            std::fprintf(stderr, "zyzy: cannot keep %s in the browser's storage\n", name.c_str());
+            return;
+        }
+        const std::string refusal =
+            saved->kind == SavedEntry::Kind::none ? "" : refusalOf(file.rules, *saved);
+        const SavedReplacement replacement =
+            replaceSavedEntry(name, *saved, shipped, refusal.empty() ? "" : setAsideName(name));
+        switch (replacement.outcome) {
+            case SavedReplacement::Outcome::replaced:
+                if (!refusal.empty()) {
+                    tellSetAside(name, refusal, replacement.asideName,
+                                 "the game starts again from the copy that came with the page");
+                }
+                file.saving = true;
+                file.base = shipped;
+                return;
+            case SavedReplacement::Outcome::changedMeanwhile:
+                saved = readSavedEntry(name);  // another tab saved first: its copy, then
+                break;
+            case SavedReplacement::Outcome::failed:
+                return;
+        }
+    }
+}
+
+void WebStorage::lookAgain(KeptFile& file) {
+    struct stat entry {};
+    if (::stat(file.rules.name.c_str(), &entry) != 0) return;
     file.inode = entry.st_ino;
     file.modified = modifiedTime(entry);
     file.size = entry.st_size;
@@ -128,19 +161,59 @@ bool WebStorage::sameEntry(const KeptFile& file, const struct stat& entry) {
 void WebStorage::saveChanges() {
     for (KeptFile& file : kept_) {
         struct stat entry {};
-        if (::stat(file.name.c_str(), &entry) != 0 || sameEntry(file, entry)) continue;
-        remember(file, entry);
+        if (!file.saving || ::stat(file.rules.name.c_str(), &entry) != 0 ||
+            sameEntry(file, entry)) {
+            continue;
+        }
+        lookAgain(file);
         save(file);
     }
 }
 
 void WebStorage::save(KeptFile& file) {
-    std::string bytes;
-    if (!readFile(file.name, bytes) || !replaceFile(savedPath(file.name), bytes)) {
-        std::fprintf(stderr, "zyzy: cannot keep %s in the browser's storage\n", file.name.c_str());
+    const std::string& name = file.rules.name;
+    std::string mine;
+    if (!readFile(name, mine)) {
+        std::fprintf(stderr, "zyzy: cannot keep %s in the browser's storage\n", name.c_str());
         return;
     }
-    storeSavedFolder();
+    for (;;) {
+        const std::optional<SavedEntry> saved = readSavedEntry(name);
+        if (!saved) return;
+        std::string refusal;
+        const std::string bytes = bytesToSave(file, *saved, mine, refusal);
+        const SavedReplacement replacement =
+            replaceSavedEntry(name, *saved, bytes, refusal.empty() ? "" : setAsideName(name));
+        if (replacement.outcome == SavedReplacement::Outcome::changedMeanwhile) continue;
+        if (replacement.outcome == SavedReplacement::Outcome::failed) return;
+        if (!refusal.empty()) {
+            tellSetAside(name, refusal, replacement.asideName, "this tab's copy takes its place");
+        }
+        file.base = bytes;
+        // The game shows what other tabs booked from its next look at the file on.
+        if (bytes != mine) putInGameFolder(file, bytes);
+        return;
+    }
+}
+
+std::string WebStorage::bytesToSave(const KeptFile& file, const SavedEntry& saved,
+                                    const std::string& mine, std::string& refusal) {
+    if (saved.kind == SavedEntry::Kind::none) return mine;
+    if (saved.kind == SavedEntry::Kind::file && saved.bytes == file.base) return mine;
+    refusal = refusalOf(file.rules, saved);
+    if (!refusal.empty()) return mine;
+    try {
+        return file.rules.merge(saved.bytes, file.base, mine);
+    } catch (const std::exception&) {
+        return mine;  // the game's own copy no longer reads: it goes as it is, as it always did
+    }
+}
+
+void WebStorage::putInGameFolder(KeptFile& file, const std::string& bytes) {
+    if (!replaceFile(file.rules.name, bytes)) {
+        std::fprintf(stderr, "zyzy: cannot restore %s\n", file.rules.name.c_str());
+    }
+    lookAgain(file);
 }
 
 }  // namespace zyzy
