@@ -199,10 +199,21 @@ class Chromium:
         raise PageError("Chromium did not open its DevTools port")
 
     def open_page(self):
+        """The tab the browser started with."""
         port = self._port()
         with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list") as answer:
             targets = json.load(answer)
         page = next(target for target in targets if target["type"] == "page")
+        return self._tab(page)
+
+    def open_another_page(self, beside):
+        """A new tab beside the tab `beside`, of the same profile and so of the same storage."""
+        target = beside.call("Target.createTarget", url="about:blank")["targetId"]
+        with urllib.request.urlopen(f"http://127.0.0.1:{self._port()}/json/list") as answer:
+            targets = json.load(answer)
+        return self._tab(next(page for page in targets if page["id"] == target))
+
+    def _tab(self, page):
         tab = Page(page["webSocketDebuggerUrl"])
         tab.call("Emulation.setDeviceMetricsOverride", width=self._size[0],
                  height=self._size[1], deviceScaleFactor=1, mobile=False)
