@@ -17,13 +17,14 @@ ENTERED_ROW = b'"ELF",90\r\n'
 DESKTOP_ENTRY = f"share/applications/{APP_ID}.desktop"
 METAINFO = f"share/metainfo/{APP_ID}.metainfo.xml"
 MAN_PAGE = "share/man/man6/zyzy.6"
+MAN_PAGES = [f"share/man/man6/{name}.6" for name in ("zyzy", "zyzy-tune", "zyzy-picture")]
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 INSTALLED_FILES = [
     "games/zyzy", "games/zyzy-tune", "games/zyzy-picture",
     *[f"{GAME_FILES}/{name}" for name in
       ("santa.zy", "earth.zy", "level1.zy", "level2.zy", TABLE)],
-    DESKTOP_ENTRY, METAINFO, MAN_PAGE,
+    DESKTOP_ENTRY, METAINFO, *MAN_PAGES,
     *[f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png" for size in ICON_SIZES],
 ]
 
