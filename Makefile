@@ -86,6 +86,8 @@ web: build
 	    -DZYZY_WERROR=ON -DZYZY_NATIVE_BUILD=$(abspath $(BUILD))
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# The Debian package of the normal build, in build/.
-package: build
-	cd $(BUILD) && cpack -G DEB
+# The Debian package (debian/, dpkg-buildpackage -b) in build-deb/, from a copy of the sources
+# there, so that the work tree and build/ stay as they are.
+DEB_BUILD ?= build-deb
+package: deps
+	tools/build-deb.sh $(DEB_BUILD)

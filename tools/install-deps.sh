@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake make g++ pkg-config libsdl2-dev libgtest-dev libpng-dev libjpeg-dev
           xplanet-images xvfb xdotool python3-xlib clang-format clang
           emscripten chromium python3-websocket
-          desktop-file-utils appstream groff-base dpkg-dev)
+          desktop-file-utils appstream groff-base dpkg-dev debhelper lintian)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -18,7 +18,8 @@ if ! command -v apt-get >/dev/null 2>&1; then
     echo "(a C++20 compiler, CMake, SDL2, GoogleTest, libpng, libjpeg, Xvfb, xdotool," >&2
     echo " python3-xlib, clang-format, clang with libFuzzer, NASA's Blue Marble earth.jpg from" >&2
     echo " xplanet-images, for the web page emscripten, Chromium and python3-websocket, and for" >&2
-    echo " the install tests desktop-file-utils, appstream, groff and dpkg-dev)" >&2
+    echo " the install tests desktop-file-utils, appstream, groff, and for the Debian package" >&2
+    echo " dpkg-dev, debhelper and lintian)" >&2
     exit 1
 fi
 sudo=()

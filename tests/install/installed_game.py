@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """What the install tests share: the files an installed game must hold, a whole scripted game
 played from an installed tree as an ordinary player, and a fingerprint of a tree."""
+import glob
 import hashlib
 import os
 import pwd
 import shutil
 import subprocess
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 APP_ID = "org.zyzy.Zyzy"
@@ -17,13 +19,14 @@ ENTERED_ROW = b'"ELF",90\r\n'
 DESKTOP_ENTRY = f"share/applications/{APP_ID}.desktop"
 METAINFO = f"share/metainfo/{APP_ID}.metainfo.xml"
 MAN_PAGE = "share/man/man6/zyzy.6"
+MAN_PAGES = [f"share/man/man6/{name}.6" for name in ("zyzy", "zyzy-tune", "zyzy-picture")]
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 INSTALLED_FILES = [
     "games/zyzy", "games/zyzy-tune", "games/zyzy-picture",
     *[f"{GAME_FILES}/{name}" for name in
       ("santa.zy", "earth.zy", "level1.zy", "level2.zy", TABLE)],
-    DESKTOP_ENTRY, METAINFO, MAN_PAGE,
+    DESKTOP_ENTRY, METAINFO, *MAN_PAGES,
     *[f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png" for size in ICON_SIZES],
 ]
 
@@ -35,6 +38,21 @@ def install(build, prefix):
     """`cmake --install` of the build folder `build` into `prefix`."""
     subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True,
                    stdout=subprocess.DEVNULL)
+
+
+def package_folder(build):
+    """Where the package tests build the Debian package of the build folder `build`."""
+    return os.path.join(os.path.abspath(build), "deb")
+
+
+def built_package(build):
+    """The .deb that package_build_test.py made; skips the calling test when it could not."""
+    packages = glob.glob(os.path.join(package_folder(build), "zyzy_*.deb"))
+    if not packages and not shutil.which("dpkg-buildpackage"):
+        print("skipped: no package, dpkg-buildpackage not installed (tools/install-deps.sh)")
+        sys.exit(SKIPPED)
+    assert len(packages) == 1, f"not one package in {package_folder(build)}: {packages}"
+    return packages[0]
 
 
 def desktop_exec(prefix):

@@ -1,15 +1,13 @@
 #!/usr/bin/env python3
-"""The Debian package: CPack builds it from the build folder, it depends on the Debian
-libraries the game links and holds every installed file; unpacked with dpkg -x into a scratch
-root, it plays a whole game for a player whose home is a scratch folder, whose data folder then
-holds the score, and the unpacked tree stays as it was. Skips (exit 77) without dpkg-deb and
-dpkg-shlibdeps.
+"""The Debian package that package_build_test.py built: it depends on the Debian libraries the
+game links and holds every installed file; unpacked with dpkg -x into a scratch root, it plays a
+whole game for a player whose home is a scratch folder, whose data folder then holds the score,
+and the unpacked tree stays as it was. Skips (exit 77) without the package and
+dpkg-buildpackage.
 
 Usage: package_test.py BUILD_DIR
 """
-import glob
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -26,17 +24,9 @@ def dpkg_deb(*args):
 
 
 def main():
-    absent = [tool for tool in ("cpack", "dpkg-deb", "dpkg-shlibdeps") if not shutil.which(tool)]
-    if absent:
-        print(f"skipped: {', '.join(absent)} not installed (tools/install-deps.sh)")
-        sys.exit(game.SKIPPED)
-    build = os.path.abspath(sys.argv[1])
+    package = game.built_package(sys.argv[1])
     scratch = tempfile.mkdtemp(prefix="zyzy-package-")
     try:
-        packages = os.path.join(scratch, "packages")
-        subprocess.run(["cpack", "-G", "DEB", "--config", f"{build}/CPackConfig.cmake",
-                        "-B", packages], check=True, cwd=scratch, stdout=subprocess.DEVNULL)
-        [package] = glob.glob(f"{packages}/*.deb")
         info = dpkg_deb("--info", package)
         print(info)
         depends = next(line for line in info.splitlines() if line.startswith(" Depends:"))
@@ -44,7 +34,9 @@ def main():
         assert not missing, f"the package does not depend on {missing}: {depends}"
         listed = {line.split()[-1].removeprefix("./usr/")
                   for line in dpkg_deb("--contents", package).splitlines()}
-        missing = [name for name in game.INSTALLED_FILES if name not in listed]
+        # dh_compress gzips the manual pages.
+        missing = [name for name in game.INSTALLED_FILES
+                   if name not in listed and f"{name}.gz" not in listed]
         assert not missing, f"not in the package: {missing}"
 
         root = os.path.join(scratch, "root")

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The installed desktop entry, metainfo and man page pass Debian's checkers: desktop-file-validate,
-appstreamcli validate --no-net and groff -man -ww -z. Prints what each checker said; skips
-(exit 77) when one of them is not installed.
+"""The installed desktop entry, metainfo and man pages pass Debian's checkers:
+desktop-file-validate, appstreamcli validate --pedantic --no-net, and groff -man -ww -z on each
+manual page. Prints what each checker said; skips (exit 77) when one of them is not installed.
 
 Usage: validate_test.py BUILD_DIR
 """
@@ -15,8 +15,8 @@ import installed_game as game
 
 CHECKS = [
     (["desktop-file-validate"], game.DESKTOP_ENTRY),
-    (["appstreamcli", "validate", "--no-net"], game.METAINFO),
-    (["groff", "-man", "-ww", "-z"], game.MAN_PAGE),
+    (["appstreamcli", "validate", "--pedantic", "--no-net"], game.METAINFO),
+    *[(["groff", "-man", "-ww", "-z"], page) for page in game.MAN_PAGES],
 ]
 
 
