@@ -12,35 +12,39 @@ HOURS ?= 24
 SEED ?= 1
 SOURCES = $(shell find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
-.PHONY: run test check deps build build-asan format-check words-check format bench web package \
+.PHONY: run test check deps test-deps build build-asan format-check words-check format bench web package \
 	fuzz fuzz-build fuzz-ci soak tsan
 
 run: build
 	$(BUILD)/bin/zyzy
 
+# What building and playing need (make run); the tests need more (make test).
 deps:
-	@tools/install-deps.sh
+	@tools/install-deps.sh play
+
+test-deps:
+	@tools/install-deps.sh test
 
 build: deps
 	cmake -S . -B $(BUILD) -DZYZY_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-build-asan: deps
+build-asan: test-deps
 	cmake -S . -B $(ASAN_BUILD) -DZYZY_WERROR=ON -DZYZY_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-test: build build-asan format-check words-check
+test: test-deps build build-asan format-check words-check
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz-ci
 
 # The quick loop while changing the code: the unit tests and the end-to-end tests of the normal
 # build, all but those labelled slow (`ctest --test-dir build -N -L slow` lists them).
-check: build
+check: test-deps build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE slow
 
 # The readers of outside input under libFuzzer, in a clang build of their own (fuzz/run.sh).
-fuzz-build: deps
+fuzz-build: test-deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DZYZY_FUZZ=ON -DZYZY_WERROR=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
@@ -68,7 +72,7 @@ soak: build
 
 # The window's threads (game, events and presentation, audio) under ThreadSanitizer, through the
 # real-window tests; a report stops the game and fails its test.
-tsan: deps
+tsan: test-deps
 	cmake -S . -B $(TSAN_BUILD) -DZYZY_WERROR=ON -DZYZY_TSAN=ON
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp halt_on_error=1" \
@@ -81,7 +85,7 @@ bench: build
 # native build. Serve it with `python3 -m http.server -d build-web`.
 WEB_BUILD ?= build-web
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
-web: build
+web: test-deps build
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	    -DZYZY_WERROR=ON -DZYZY_NATIVE_BUILD=$(abspath $(BUILD))
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
@@ -89,5 +93,5 @@ web: build
 # The Debian package (debian/, dpkg-buildpackage -b) in build-deb/, from a copy of the sources
 # there, so that the work tree and build/ stay as they are.
 DEB_BUILD ?= build-deb
-package: deps
+package: test-deps
 	tools/build-deb.sh $(DEB_BUILD)

@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and its tests need, when any is missing.
+# Installs the Debian packages that are missing: `play` those that building and playing the game
+# need (what `make run` installs), `test` those and everything the tests, the page, the fuzzing
+# and the package need as well (what `make test` installs).
+#   tools/install-deps.sh play|test
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libsdl2-dev libgtest-dev libpng-dev libjpeg-dev
-          xplanet-images xvfb xdotool python3-xlib clang-format clang
-          emscripten chromium python3-websocket
-          desktop-file-utils appstream groff-base dpkg-dev debhelper lintian)
+play=(cmake make g++ pkg-config libsdl2-dev libpng-dev libjpeg-dev xplanet-images)
+test=(libgtest-dev xvfb xdotool python3-xlib clang-format clang
+      emscripten chromium python3-websocket
+      desktop-file-utils appstream groff-base dpkg-dev debhelper lintian)
+
+case "${1:-}" in
+    play) packages=("${play[@]}") ;;
+    test) packages=("${play[@]}" "${test[@]}") ;;
+    *) echo "usage: tools/install-deps.sh play|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -15,11 +24,11 @@ done
 
 if ! command -v apt-get >/dev/null 2>&1; then
     echo "This machine has no apt-get. Please install: ${missing[*]}" >&2
-    echo "(a C++20 compiler, CMake, SDL2, GoogleTest, libpng, libjpeg, Xvfb, xdotool," >&2
-    echo " python3-xlib, clang-format, clang with libFuzzer, NASA's Blue Marble earth.jpg from" >&2
-    echo " xplanet-images, for the web page emscripten, Chromium and python3-websocket, and for" >&2
-    echo " the install tests desktop-file-utils, appstream, groff, and for the Debian package" >&2
-    echo " dpkg-dev, debhelper and lintian)" >&2
+    echo "(to play: a C++20 compiler, CMake, SDL2, libpng, libjpeg and NASA's Blue Marble" >&2
+    echo " earth.jpg from xplanet-images; for the tests also GoogleTest, Xvfb, xdotool," >&2
+    echo " python3-xlib, clang-format, clang with libFuzzer, for the web page emscripten," >&2
+    echo " Chromium and python3-websocket, and for the install tests and the Debian package" >&2
+    echo " desktop-file-utils, appstream, groff, dpkg-dev, debhelper and lintian)" >&2
     exit 1
 fi
 sudo=()
