@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""The installed game's window is the one its menu entry names: under Xvfb, the WM_CLASS of the
-window that the installed program opens (xprop) equals StartupWMClass in the installed desktop
-entry, which is how a desktop puts the running window under its menu entry and icon. Skips
+"""The installed game's window is the one its menu entry names, with the game's icon: under Xvfb,
+the WM_CLASS of the window that the installed program opens (xprop) equals StartupWMClass in the
+installed desktop entry, which is how a desktop puts the running window under its menu entry and
+icon, and the window carries the icon itself (_NET_WM_ICON). Skips
 (exit 77) without Xvfb, xdotool or xprop.
 
 Usage: desktop_window_test.py BUILD_DIR
@@ -65,6 +66,11 @@ def main():
         wanted = desktop_value(prefix, "StartupWMClass")
         print(f"window {window}: {said.strip()}; the menu entry's StartupWMClass={wanted}")
         assert wm_class and wm_class[-1] == wanted, "the window's class is not the menu entry's"
+        # The window's icon is the 64-pixel one of the desktop's icons, which the menu shows.
+        icon = subprocess.run(["xprop", "-id", window, "_NET_WM_ICON"], env=env, check=True,
+                              capture_output=True, text=True).stdout
+        print(f"window {window}: {icon.splitlines()[0].strip()}")
+        assert "Icon (64 x 64)" in icon, "the window has no icon of the game"
     finally:
         children.kill_leftovers()
         server.kill()

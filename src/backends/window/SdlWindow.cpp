@@ -5,15 +5,21 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "media/PngFile.h"
 
 namespace zyzy {
 
 namespace {
 
 constexpr int kSmallestScale = 2;
+// The window's icon, cut from the sprite sheet by the art tool that paints the desktop's icons,
+// beside the game's pictures.
+constexpr const char* kIconFile = "icon.png";
 constexpr int kDisplayAttempts = 5;
 constexpr Uint32 kDisplayRetryMilliseconds = 200;
 
@@ -33,6 +39,10 @@ int largestScaleThatFits() {
 // nobody sees it, and no close request could ever reach it. A busy X server now and then drops
 // a connection as it opens, so the display is asked a few times before the program gives up.
 void openDisplay() {
+    // The desktop matches a window to its menu entry by the window's class (the app id on
+    // Wayland), which SDL reads from these; a player's own setting stays.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", ZYZY_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", ZYZY_APP_ID, 0);
     for (int attempt = 1;; ++attempt) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
@@ -47,6 +57,32 @@ void openDisplay() {
         }
         SDL_Delay(kDisplayRetryMilliseconds);
     }
+}
+
+// A window without its icon still plays: a missing or unreadable icon is passed over.
+void setIcon(SDL_Window* window) {
+    PngImage icon;
+    try {
+        icon = readPng(kIconFile);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!icon.indexed) return;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, icon.width, icon.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    for (int y = 0; y < icon.height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(surface->pixels) +
+                                                     y * surface->pitch);
+        for (int x = 0; x < icon.width; ++x) {
+            const std::uint8_t index = icon.indices[y * icon.width + x];
+            const auto [red, green, blue] =
+                index < icon.palette.size() ? icon.palette[index] : std::array<std::uint8_t, 3>{};
+            row[x] = 0xFF000000u | std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
+        }
+    }
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
 }
 
 }  // namespace
@@ -74,6 +110,7 @@ void SdlWindow::open(bool fullscreen, int scale) {
     window_ = create(flags | SDL_WINDOW_OPENGL);
     if (!window_) window_ = create(flags);
     if (window_) {
+        setIcon(window_);
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (renderer_) return;
