@@ -4,19 +4,43 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "ScratchFolder.h"
+#include "backends/window/PicturesFolder.h"
 #include "backends/window/SdlCapture.h"
 
 namespace fs = std::filesystem;
 
 namespace zyzy {
 
-TEST(PicturesFolder, IsTheXdgFolderWhenAbsoluteElseHomesPictures) {
-    EXPECT_EQ(picturesFolder("/data/shots", "/home/elf"), fs::path("/data/shots"));
-    EXPECT_EQ(picturesFolder("", "/home/elf"), fs::path("/home/elf/Pictures"));
-    EXPECT_EQ(picturesFolder("shots", "/home/elf"), fs::path("/home/elf/Pictures"))
-        << "a relative folder is not the XDG rule's";
+// What xdg-user-dirs names comes first, then $XDG_PICTURES_DIR, then ~/Pictures.
+TEST(PicturesFolder, FollowsTheDesktopsRules) {
+    struct Case {
+        const char* what;
+        std::string_view userDirs;
+        const char* xdgPicturesDir;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a German desktop",
+         "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+         "/data/shots", "/home/elf/Bilder"},
+        {"an absolute folder", "XDG_PICTURES_DIR=\"/srv/bilder\"", "", "/srv/bilder"},
+        {"escaped characters", "XDG_PICTURES_DIR=\"$HOME/Mes \\\"images\\\"\"", "",
+         "/home/elf/Mes \"images\""},
+        {"the home folder itself", "XDG_PICTURES_DIR=\"$HOME\"", "", "/home/elf"},
+        {"a commented line", "# XDG_PICTURES_DIR=\"$HOME/Bilder\"", "", "/home/elf/Pictures"},
+        {"an unquoted value", "XDG_PICTURES_DIR=$HOME/Bilder", "", "/home/elf/Pictures"},
+        {"a relative value", "XDG_PICTURES_DIR=\"Bilder\"", "", "/home/elf/Pictures"},
+        {"no file, the variable", "", "/data/shots", "/data/shots"},
+        {"a relative variable", "", "shots", "/home/elf/Pictures"},
+        {"nothing", "", "", "/home/elf/Pictures"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(picturesFolder(c.userDirs, c.xdgPicturesDir, "/home/elf"), fs::path(c.expected))
+            << c.what;
+    }
 }
 
 TEST(CaptureName, IsTheLocalDateAndTimeAndNeverAnExistingFile) {

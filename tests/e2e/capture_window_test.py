@@ -135,11 +135,17 @@ def check_key_is_the_windows(tools_dir, env):
 def main():
     bin_dir, tools_dir = sys.argv[1:3]
     scratch = tempfile.mkdtemp(prefix="zyzy-capture-")
-    pictures = os.path.join(scratch, "pictures")  # made by the game
+    # The pictures folder a German desktop names in user-dirs.dirs, made by the game; it comes
+    # before $XDG_PICTURES_DIR.
+    pictures = os.path.join(scratch, "Bilder")
+    os.makedirs(os.path.join(scratch, ".config"))
+    with open(os.path.join(scratch, ".config", "user-dirs.dirs"), "w") as f:
+        f.write('XDG_DESKTOP_DIR="$HOME/Schreibtisch"\nXDG_PICTURES_DIR="$HOME/Bilder"\n')
     server, name = start_own_xvfb()
     # The dummy sound driver still asks for samples at the sound card's pace.
     env = dict(os.environ, DISPLAY=name, SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0",
-               HOME=scratch, XDG_PICTURES_DIR=pictures)
+               HOME=scratch, XDG_PICTURES_DIR=os.path.join(scratch, "not-these"))
+    env.pop("XDG_CONFIG_HOME", None)
     try:
         check_game(bin_dir, env, pictures, scratch)
         check_key_is_the_windows(tools_dir, dict(env, XDG_PICTURES_DIR=f"{scratch}/keys"))

@@ -8,6 +8,7 @@
 #include <exception>
 #include <system_error>
 
+#include "backends/window/PicturesFolder.h"
 #include "backends/window/SdlAudio.h"
 #include "media/PngFile.h"
 #include "media/WavFile.h"
@@ -22,11 +23,6 @@ constexpr Uint32 kMessageMilliseconds = 2000;
 constexpr Uint64 kTimerSlackMilliseconds = 50;
 constexpr int kLongestSuffix = 1000;  // captures of one second before the names give out
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 bool isCaptureKey(const SDL_Event& event) {
     return (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) &&
            event.key.keysym.sym == SDLK_F12;
@@ -34,18 +30,12 @@ bool isCaptureKey(const SDL_Event& event) {
 
 // The folder of this player's captures, made when it is missing.
 fs::path captureFolder() {
-    const fs::path folder = picturesFolder(environment("XDG_PICTURES_DIR"), environment("HOME"));
+    const fs::path folder = picturesFolder();
     fs::create_directories(folder);
     return folder;
 }
 
 }  // namespace
-
-fs::path picturesFolder(const std::string& xdgPicturesDir, const std::string& home) {
-    const fs::path pictures = xdgPicturesDir;
-    if (pictures.is_absolute()) return pictures;
-    return fs::path(home) / "Pictures";
-}
 
 fs::path captureName(const fs::path& folder, std::time_t time, const std::string& extension) {
     std::tm local{};

@@ -18,10 +18,6 @@ namespace zyzy {
 class SdlAudio;
 class WavWriter;
 
-// The folder for screenshots and recordings: $XDG_PICTURES_DIR when it is an absolute path,
-// else ~/Pictures (`home` empty: the current folder's Pictures).
-std::filesystem::path picturesFolder(const std::string& xdgPicturesDir, const std::string& home);
-
 // A name for a capture made at `time` (local time): zyzy-YYYY-MM-DD-HHMMSS.EXTENSION, with -2,
 // -3... when `folder` already holds one of that second.
 std::filesystem::path captureName(const std::filesystem::path& folder, std::time_t time,
