@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""The Debian package installed on this machine as a player would: `apt-get install ./….deb`;
-the installed game plays a whole game as user nobody and as root, each in a home of its own,
+"""The Debian package installed on this machine as a player would: `apt-get install ./….deb`,
+over an older version of itself (the same package repacked with a lower version); the
+installed game plays a whole game as user nobody and as root, each in a home of its own,
 and afterwards `dpkg --verify` finds every file of the package as shipped; `apt-get purge`
 then leaves no file of it and no folder it made. Only as root, and only where no zyzy package
 is installed already (a player's own install is not for a test to replace); else skips
@@ -37,6 +38,21 @@ def apt_get(*args):
                    stdout=subprocess.DEVNULL)
 
 
+def older_package(package, scratch):
+    """The package repacked as version 0.0.1, to be upgraded from."""
+    tree = os.path.join(scratch, "older")
+    subprocess.run(["dpkg-deb", "-R", package, tree], check=True)
+    control = os.path.join(tree, "DEBIAN", "control")
+    lines = open(control).read().splitlines()
+    with open(control, "w") as f:
+        f.write("\n".join("Version: 0.0.1" if line.startswith("Version:") else line
+                          for line in lines) + "\n")
+    older = os.path.join(scratch, "zyzy_0.0.1_older.deb")
+    subprocess.run(["dpkg-deb", "--root-owner-group", "-b", tree, older], check=True,
+                   stdout=subprocess.DEVNULL)
+    return older
+
+
 def play_as_root(home):
     env = {key: value for key, value in os.environ.items() if not key.startswith("XDG_")}
     env.update(HOME=home)
@@ -57,7 +73,11 @@ def main():
     paths = []
     scratch = tempfile.mkdtemp(prefix="zyzy-system-")
     try:
+        apt_get("install", "--no-install-recommends", older_package(package, scratch))
         apt_get("install", "--no-install-recommends", package)
+        version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "zyzy"], check=True,
+                                 capture_output=True, text=True).stdout
+        assert version != "0.0.1", "the package did not replace the older one"
         paths = subprocess.run(["dpkg", "-L", "zyzy"], check=True, capture_output=True,
                                text=True).stdout.split()
         assert PROGRAM in paths, f"{PROGRAM} is not in the installed package"
@@ -78,7 +98,7 @@ def main():
     left = [path for path in map(os.path.normpath, paths) if os.path.lexists(path)
             and not (os.path.isdir(path) and path in folders_before)]
     assert not left, f"left after apt-get purge: {left}"
-    print(f"system install: {len(paths)} paths installed, played as nobody and as root, "
+    print(f"system install over 0.0.1: {len(paths)} paths installed, played as nobody and as root, "
           "dpkg --verify clean, nothing left after purge")
     print("1 passed, 0 failed")
 
