@@ -231,6 +231,9 @@ TEST_F(CommandLine, AWrongLineEndsWithTwoAndARunThatCannotBeMadeWithOne) {
     EXPECT_NE(errors_.find("cannot open a window"), std::string::npos) << errors_;
     EXPECT_EQ(run(kGame + " --headless --script " + path("missing.script")), 1);
     EXPECT_NE(errors_.find("cannot open script"), std::string::npos) << errors_;
+    // A folder is no script: it is not read as an empty one, which would play for an hour.
+    EXPECT_EQ(run(kGame + " --headless --script " + folder_.string()), 1);
+    EXPECT_NE(errors_.find("cannot read script"), std::string::npos) << errors_;
     EXPECT_EQ(runGame("at 1 end\n", "--wav " + path("no/such/folder.wav")), 1);
     EXPECT_NE(errors_.find("cannot write WAV file"), std::string::npos) << errors_;
     EXPECT_EQ(runGame("at 1 end\n", "--dir " + path("missing")), 1);
