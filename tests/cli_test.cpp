@@ -240,6 +240,43 @@ TEST_F(CommandLine, AWrongLineEndsWithTwoAndARunThatCannotBeMadeWithOne) {
     EXPECT_NE(errors_.find("cannot enter"), std::string::npos) << errors_;
 }
 
+// The window without a display to show it on: SDL's offscreen one, which no close request
+// reaches, so that a run that is not refused at once is stopped by the clock.
+const std::string kOffscreenGame =
+    "timeout 20 env SDL_VIDEODRIVER=offscreen SDL_VIDEO_EGL_DRIVER=none SDL_AUDIODRIVER=dummy " +
+    kGame;
+
+// The outputs of a run against a file that takes nothing, and one that fills up during the run
+// (a limit on the size of the files the program writes): status 1, and the file is named.
+TEST_F(CommandLine, AnOutputThatCannotBeWrittenEndsTheRunWithOneAndItsPath) {
+    const std::string presses =
+        "at 0.5 key Esc\nat 2.5 key Enter\nat 10.3 key Space\n"
+        "at 11.3 key Space\nat 12.5 key Space\nat 13 end\n";
+    // The shell's file size limit counts blocks of 512 bytes; the process is not to be killed
+    // for the write beyond it (SIGXFSZ), which then fails.
+    const std::string filling = "trap '' XFSZ; ulimit -f 1; exec ";
+    struct Case {
+        std::string command;
+        std::string file;  // as the message names it
+    };
+    const std::string script = writeScript(presses);
+    const std::string headless = kGame + " --headless --script " + script + " ";
+    const std::vector<Case> cases = {
+        {headless + "--sound-log /dev/full", "sound log '/dev/full'"},
+        {headless + "--wav /dev/full", "WAV file '/dev/full'"},
+        {filling + headless + "--sound-log " + path("full.csv"),
+         "sound log '" + path("full.csv") + "'"},
+        {filling + headless + "--wav " + path("full.wav"), "WAV file '" + path("full.wav") + "'"},
+        {kOffscreenGame + " --record /dev/full", "recording '/dev/full'"},
+        {kOffscreenGame + " --sound-log /dev/full", "sound log '/dev/full'"},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(run("sh -c \"" + test.command + "\""), 1) << test.command;
+        EXPECT_NE(errors_.find("cannot write " + test.file + ": "), std::string::npos)
+            << test.command << ": " << errors_;
+    }
+}
+
 TEST_F(CommandLine, ShotsGoWhereTheRunStartedByDefault) {
     std::string script = writeScript("at 1 shot here\nat 2 end\n");
     ASSERT_EQ(run("cd " + folder_.string() + " && " + kGame + " --headless --script " + script), 0)

@@ -4,6 +4,7 @@
 
 #include "media/PngFile.h"
 #include "pc/Display.h"
+#include "pc/OutputFile.h"
 #include "pc/Keyboard.h"
 #include "sound/SoundPlayer.h"
 
@@ -46,8 +47,10 @@ void HeadlessBackend::writeShot(const std::string& name) {
 }
 
 void HeadlessBackend::finish() {
-    if (wav_) wav_->close();
-    if (soundLog_) soundLog_->close();
+    FirstFailure failure;
+    if (wav_) failure.attempt([&] { wav_->close(); });
+    if (soundLog_) failure.attempt([&] { soundLog_->close(); });
+    failure.rethrow();
 }
 
 }  // namespace zyzy

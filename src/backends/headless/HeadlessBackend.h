@@ -37,7 +37,8 @@ public:
     void chargePoll() override { time_.chargePoll(); }
 
     bool inputMayStillCome() const override { return script_.hasMore(); }
-    // Writes the rest of the sound and closes the output files.
+    // Writes the rest of the sound and closes the output files; throws std::runtime_error,
+    // naming the file, when any of them could not be written in full.
     void finish();
 
 private:

@@ -6,6 +6,7 @@
 
 #include "backends/window/WindowEvents.h"
 #include "pc/Keyboard.h"
+#include "pc/OutputFile.h"
 
 namespace zyzy {
 
@@ -61,8 +62,13 @@ int SdlBackend::run(const std::function<int()>& game) {
     WindowEvents(window_, capture_, gamepads_, handOver_).run();
     handOver_.stopGame();  // if the window's events failed, the game must not wait on
     gameThread.join();
-    time_.finish();
-    if (soundLog_) soundLog_->close();
+    FirstFailure failure;
+    failure.attempt([&] { time_.finish(); });
+    failure.attempt([&] {
+        if (soundLog_) soundLog_->close();
+    });
+    failure.attempt([&] { capture_.finish(); });
+    failure.rethrow();
     return status;
 }
 

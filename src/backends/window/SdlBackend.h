@@ -57,6 +57,8 @@ public:
 
     // Runs `game` on its own thread while this (the main) thread handles the window, until the
     // game ends or the window is closed. Returns the game's result, or 0 for a closed window.
+    // Throws std::runtime_error for an output (the recording, the sound log, a capture) that
+    // could not be written in full.
     int run(const std::function<int()>& game);
 
 private:
