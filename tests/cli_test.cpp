@@ -277,6 +277,60 @@ TEST_F(CommandLine, AnOutputThatCannotBeWrittenEndsTheRunWithOneAndItsPath) {
     }
 }
 
+// An output that is a file the run reads, or another output, is refused before anything is
+// written: status 2, and the file it would have destroyed is as it was.
+TEST_F(CommandLine, AnOutputThatIsAFileOfTheRunIsRefused) {
+    const fs::path game = folder_ / "game";
+    fs::create_directory(game);
+    for (const char* file : {"santa.zy", "earth.zy", "level1.zy", "level2.zy", "zyzy.zy"}) {
+        fs::copy_file(fs::path(ZYZY_BIN_DIR) / file, game / file);
+    }
+    const std::string text = "at 1 shot a\nat 2 end\n";
+    const std::string script = writeScript(text);
+    fs::create_symlink(script, path("link.script"));
+    fs::create_hard_link(script, path("hard.script"));
+    fs::create_symlink("new.csv", path("dangling.csv"));
+    fs::create_directory(path("sub"));
+    const std::string table = (game / "zyzy.zy").string();
+    const std::string tableBytes = bytesOf(table);
+    const std::string headless = kGame + " --headless --dir " + game.string() + " --script " +
+                                 script + " --shots " + folder_.string() + " ";
+    const std::string window = kOffscreenGame + " --dir " + game.string() + " ";
+    struct Case {
+        std::string command;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {headless + "--sound-log " + script, "is the script"},
+        {headless + "--wav " + script, "is the script"},
+        {headless + "--sound-log " + path("link.script"), "is the script"},
+        {headless + "--sound-log " + path("hard.script"), "is the script"},
+        {headless + "--sound-log " + table, "is the high-score table"},
+        {headless + "--wav " + (game / "santa.zy").string(), "is the game's picture santa.zy"},
+        {headless + "--wav " + path("both") + " --sound-log " + path("both"),
+         "is the file of --sound-log as well"},
+        {headless + "--sound-log " + path("dangling.csv") + " --wav " + path("new.csv"),
+         "is the file of --sound-log as well"},
+        {headless + "--sound-log " + path("sub/../x.csv") + " --wav " + path("x.csv"),
+         "is the file of --sound-log as well"},
+        {headless + "--wav " + path("a.png"), "the shot 'a'"},
+        {window + "--record " + table, "is the high-score table"},
+        {window + "--record " + path("r.script") + " --sound-log " + path("r.script"),
+         "is the file of --record as well"},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(run(test.command), 2) << test.command;
+        EXPECT_NE(errors_.find(test.why), std::string::npos) << test.command << ": " << errors_;
+        EXPECT_EQ(bytesOf(script), text) << test.command;
+        EXPECT_EQ(bytesOf(table), tableBytes) << test.command;
+        EXPECT_FALSE(fs::exists(path("new.csv")) || fs::exists(path("x.csv")) ||
+                     fs::exists(path("both")))
+            << test.command;
+    }
+    // Devices keep nothing that is read back: two outputs may share one.
+    EXPECT_EQ(run(headless + "--wav /dev/null --sound-log /dev/null"), 0) << errors_;
+}
+
 TEST_F(CommandLine, ShotsGoWhereTheRunStartedByDefault) {
     std::string script = writeScript("at 1 shot here\nat 2 end\n");
     ASSERT_EQ(run("cd " + folder_.string() + " && " + kGame + " --headless --script " + script), 0)

@@ -22,6 +22,9 @@ struct HeadlessOptions {
     double maxTime = 3600.0;   // virtual seconds before a run that never ends is stopped
 };
 
+// Where `shot NAME` writes its picture.
+std::string shotPath(const HeadlessOptions& options, const std::string& name);
+
 class HeadlessBackend : public Backend, private GameTime::Source {
 public:
     static constexpr double kPollSeconds = GameTime::kPollSeconds;
