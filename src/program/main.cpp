@@ -2,6 +2,7 @@
 // original started; its options (CommandLine.h) serve the window, and the headless runs.
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -28,8 +29,8 @@ using namespace zyzy;
 
 namespace {
 
-// A run that cannot be made at all (no display, a file that cannot be opened or written) ends
-// as a run that failed, apart from a command line that was wrong.
+// A run that cannot be made at all (no display, a file that cannot be opened or written), and
+// one that a fault ended, end as a run that failed, apart from a command line that was wrong.
 constexpr int kExitCannotRun = kExitRuntimeError;
 
 // The folders of one run: the game's files, and the folder of its high-score table.
@@ -176,8 +177,15 @@ int main(int argc, char** argv) {
         // as a wrong option is, and is told apart by its line number.
         std::fprintf(stderr, "zyzy: %s: %s\n", options.script.c_str(), error.what());
         return error.line == 0 ? kExitCannotRun : kExitUsage;
+    } catch (const std::bad_alloc&) {
+        // What the game holds is bounded; a machine short of memory, or a fault, ends it here.
+        std::fprintf(stderr, "zyzy: out of memory\n");
+        return kExitCannotRun;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zyzy: %s\n", error.what());
+        return kExitCannotRun;
+    } catch (...) {
+        std::fprintf(stderr, "zyzy: stopped by a fault of unknown kind\n");
         return kExitCannotRun;
     }
 }

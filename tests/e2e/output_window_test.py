@@ -3,7 +3,7 @@
 """End-to-end test of the window's outputs under Xvfb: a recording (--record) that the disk
 stops taking ends the program with status 1 and the file's name, and keeps whole lines that
 replay; a sound recording of Shift+F12 cut off by SIGKILL keeps a header true of the samples on
-the disk.
+the disk, and one cut off by SIGHUP is finished as SIGTERM finishes it.
 
 Usage: output_window_test.py BIN_DIR WORK_DIR
 """
@@ -114,7 +114,8 @@ def main():
     try:
         check_full_recording(children, bin_dir, env, work_dir)
         pictures = os.path.join(work_dir, "pictures")
-        check_cut_capture(children, bin_dir, env, pictures, signal.SIGKILL)
+        for how in (signal.SIGKILL, signal.SIGHUP):
+            check_cut_capture(children, bin_dir, env, pictures, how)
     finally:
         children.kill_leftovers()
         server.terminate()  # a killed server would leave its lock file behind
