@@ -18,17 +18,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "GameFolderRun.h"
 #include "ScratchFolder.h"
 
 namespace zyzy {
 namespace {
-
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 TEST(OutputFile, WritesOverAnOldFileAndHeadersAtTheirPlace) {
     const ScratchFolder folder;

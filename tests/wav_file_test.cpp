@@ -95,6 +95,7 @@ TEST_F(WavFile, TheSizesFollowTheSamplesEverySecond) {
     const std::vector<float> second(48000, 0.25f);
     writer.append(second.data(), 1000);
     Bytes bytes = fileBytes(path_);
+    ASSERT_GE(bytes.size(), 44u) << "the header is on the disk from the start";
     EXPECT_EQ(u32At(bytes, 40), 0u) << "less than a second: the sizes wait";
     writer.append(second.data(), second.size() - 1000);
     bytes = fileBytes(path_);

@@ -32,9 +32,9 @@ constexpr double kHundredthsPerSecond = 100.0;
 // The longest hold: an hour of auto-repeat is already more than 100000 presses.
 constexpr double kMaxHoldSeconds = 3600.0;
 // What a script can make the program hold. Each timed entry (a key, a character of a `type`, a
-// press of a hold, a lock, a shot, an end) costs some 200 bytes while the script is read: the
+// press of a hold, a lock, a shot, an end) costs some 250 bytes while the script is read: the
 // longest hold is 107987 of them, and no game needs more than a few thousand, so 200000 leave
-// room for an hour's hold and a game around it, at some 40 MB. A line holds one command, and
+// room for an hour's hold and a game around it, at some 50 MB. A line holds one command, and
 // no command needs more than a few dozen characters; a script file holds a day of a player's
 // presses in a few megabytes.
 constexpr std::size_t kMaxEntries = 200000;
