@@ -231,10 +231,104 @@ TEST_F(CommandLine, AWrongLineEndsWithTwoAndARunThatCannotBeMadeWithOne) {
     EXPECT_NE(errors_.find("cannot open a window"), std::string::npos) << errors_;
     EXPECT_EQ(run(kGame + " --headless --script " + path("missing.script")), 1);
     EXPECT_NE(errors_.find("cannot open script"), std::string::npos) << errors_;
+    // A folder is no script: it is not read as an empty one, which would play for an hour.
+    EXPECT_EQ(run(kGame + " --headless --script " + folder_.string()), 1);
+    EXPECT_NE(errors_.find("cannot read script"), std::string::npos) << errors_;
     EXPECT_EQ(runGame("at 1 end\n", "--wav " + path("no/such/folder.wav")), 1);
     EXPECT_NE(errors_.find("cannot write WAV file"), std::string::npos) << errors_;
     EXPECT_EQ(runGame("at 1 end\n", "--dir " + path("missing")), 1);
     EXPECT_NE(errors_.find("cannot enter"), std::string::npos) << errors_;
+}
+
+// The window without a display to show it on: SDL's offscreen one, which no close request
+// reaches, so that a run that is not refused at once is stopped by the clock.
+const std::string kOffscreenGame =
+    "timeout 20 env SDL_VIDEODRIVER=offscreen SDL_VIDEO_EGL_DRIVER=none SDL_AUDIODRIVER=dummy " +
+    kGame;
+
+// The outputs of a run against a file that takes nothing, and one that fills up during the run
+// (a limit on the size of the files the program writes): status 1, and the file is named.
+TEST_F(CommandLine, AnOutputThatCannotBeWrittenEndsTheRunWithOneAndItsPath) {
+    const std::string presses =
+        "at 0.5 key Esc\nat 2.5 key Enter\nat 10.3 key Space\n"
+        "at 11.3 key Space\nat 12.5 key Space\nat 13 end\n";
+    // The shell's file size limit counts blocks of 512 bytes; the process is not to be killed
+    // for the write beyond it (SIGXFSZ), which then fails.
+    const std::string filling = "trap '' XFSZ; ulimit -f 1; exec ";
+    struct Case {
+        std::string command;
+        std::string file;  // as the message names it
+    };
+    const std::string script = writeScript(presses);
+    const std::string headless = kGame + " --headless --script " + script + " ";
+    const std::vector<Case> cases = {
+        {headless + "--sound-log /dev/full", "sound log '/dev/full'"},
+        {headless + "--wav /dev/full", "WAV file '/dev/full'"},
+        {filling + headless + "--sound-log " + path("full.csv"),
+         "sound log '" + path("full.csv") + "'"},
+        {filling + headless + "--wav " + path("full.wav"), "WAV file '" + path("full.wav") + "'"},
+        {kOffscreenGame + " --record /dev/full", "recording '/dev/full'"},
+        {kOffscreenGame + " --sound-log /dev/full", "sound log '/dev/full'"},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(run("sh -c \"" + test.command + "\""), 1) << test.command;
+        EXPECT_NE(errors_.find("cannot write " + test.file + ": "), std::string::npos)
+            << test.command << ": " << errors_;
+    }
+}
+
+// An output that is a file the run reads, or another output, is refused before anything is
+// written: status 2, and the file it would have destroyed is as it was.
+TEST_F(CommandLine, AnOutputThatIsAFileOfTheRunIsRefused) {
+    const fs::path game = folder_ / "game";
+    fs::create_directory(game);
+    for (const char* file : {"santa.zy", "earth.zy", "level1.zy", "level2.zy", "zyzy.zy"}) {
+        fs::copy_file(fs::path(ZYZY_BIN_DIR) / file, game / file);
+    }
+    const std::string text = "at 1 shot a\nat 2 end\n";
+    const std::string script = writeScript(text);
+    fs::create_symlink(script, path("link.script"));
+    fs::create_hard_link(script, path("hard.script"));
+    fs::create_symlink("new.csv", path("dangling.csv"));
+    fs::create_directory(path("sub"));
+    const std::string table = (game / "zyzy.zy").string();
+    const std::string tableBytes = bytesOf(table);
+    const std::string headless = kGame + " --headless --dir " + game.string() + " --script " +
+                                 script + " --shots " + folder_.string() + " ";
+    const std::string window = kOffscreenGame + " --dir " + game.string() + " ";
+    struct Case {
+        std::string command;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {headless + "--sound-log " + script, "is the script"},
+        {headless + "--wav " + script, "is the script"},
+        {headless + "--sound-log " + path("link.script"), "is the script"},
+        {headless + "--sound-log " + path("hard.script"), "is the script"},
+        {headless + "--sound-log " + table, "is the high-score table"},
+        {headless + "--wav " + (game / "santa.zy").string(), "is the game's picture santa.zy"},
+        {headless + "--wav " + path("both") + " --sound-log " + path("both"),
+         "is the file of --sound-log as well"},
+        {headless + "--sound-log " + path("dangling.csv") + " --wav " + path("new.csv"),
+         "is the file of --sound-log as well"},
+        {headless + "--sound-log " + path("sub/../x.csv") + " --wav " + path("x.csv"),
+         "is the file of --sound-log as well"},
+        {headless + "--wav " + path("a.png"), "the shot 'a'"},
+        {window + "--record " + table, "is the high-score table"},
+        {window + "--record " + path("r.script") + " --sound-log " + path("r.script"),
+         "is the file of --record as well"},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(run(test.command), 2) << test.command;
+        EXPECT_NE(errors_.find(test.why), std::string::npos) << test.command << ": " << errors_;
+        EXPECT_EQ(bytesOf(script), text) << test.command;
+        EXPECT_EQ(bytesOf(table), tableBytes) << test.command;
+        EXPECT_FALSE(fs::exists(path("new.csv")) || fs::exists(path("x.csv")) ||
+                     fs::exists(path("both")))
+            << test.command;
+    }
+    // Devices keep nothing that is read back: two outputs may share one.
+    EXPECT_EQ(run(headless + "--wav /dev/null --sound-log /dev/null"), 0) << errors_;
 }
 
 TEST_F(CommandLine, ShotsGoWhereTheRunStartedByDefault) {

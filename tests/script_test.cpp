@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
+#include "ScratchFolder.h"
 #include "pc/PcKeys.h"
 
 namespace zyzy {
@@ -184,6 +189,12 @@ TEST(Script, ClockValuesAndShotNames) {
     }
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
 TEST(Script, BadLinesNameTheirLineAndTheFault) {
     struct Case {
         std::string script;
@@ -230,6 +241,10 @@ TEST(Script, BadLinesNameTheirLineAndTheFault) {
         {"at 1 shot \"two words\"", 1, "shot name"},
         {"at 1 shot", 1, "shot name"},
         {"at 1 shot " + std::string(65, 'x'), 1, "too long"},
+        // What a script can make the program hold: a line, and the entries of all lines.
+        {"at 1 key Esc\n#" + std::string(4096, 'x'), 2, "longer than 4096 characters"},
+        {"at 1 hold Space 3600\nat 2 key a\nat 3 hold Space 3600\n", 3, "more than 200000"},
+        {repeated("at 1 type \"" + std::string(4000, 'a') + "\"\n", 51), 51, "more than 200000"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.script);
@@ -245,13 +260,41 @@ TEST(Script, BadLinesNameTheirLineAndTheFault) {
     }
 }
 
-TEST(Script, AMissingFileIsLineZero) {
-    try {
-        loadScript("/nonexistent/zyzy.script");
-        ADD_FAILURE() << "no error";
-    } catch (const ScriptError& error) {
-        EXPECT_EQ(error.line, 0);
-        EXPECT_NE(std::string(error.what()).find("/nonexistent/zyzy.script"), std::string::npos);
+TEST(Script, ALineAtTheLongestAndAnHoursHoldAreTaken) {
+    EXPECT_EQ(parse("#" + std::string(4095, 'x') + "\nat 1 key a").events.size(), 1u);
+    EXPECT_EQ(parse("at 1 hold Space 3600\nat 2 type \"santa\"\nat 3 end").events.size(),
+              1u + 107986 + 5 + 1);
+}
+
+// A script that is not a regular file of a sensible size cannot be read at all: line 0, and
+// nothing is waited on (a pipe that nobody writes to) or played.
+TEST(Script, OnlyARegularFileIsRead) {
+    const ScratchFolder folder;
+    const std::string fifo = (folder / "pipe.script").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = (folder / "huge.script").string();
+    std::ofstream{huge}.close();
+    std::filesystem::resize_file(huge, (16 << 20) + 1);  // sparse: zero bytes, a single line
+    const std::string plain = (folder / "plain.script").string();
+    std::ofstream(plain) << "at 1 end\n";
+    EXPECT_EQ(loadScript(plain).events.size(), 1u);
+    struct Case {
+        std::string path;
+        const char* why;
+    };
+    for (const Case& test : {Case{"/nonexistent/zyzy.script", "cannot open script"},
+                             Case{folder.string(), "it is a folder"},
+                             Case{fifo, "not a regular file"}, Case{huge, "larger than 16 MiB"}}) {
+        SCOPED_TRACE(test.path);
+        try {
+            loadScript(test.path);
+            ADD_FAILURE() << "no error";
+        } catch (const ScriptError& error) {
+            EXPECT_EQ(error.line, 0);
+            const std::string message = error.what();
+            EXPECT_NE(message.find("'" + test.path + "'"), std::string::npos) << message;
+            EXPECT_NE(message.find(test.why), std::string::npos) << message;
+        }
     }
 }
 

@@ -1,5 +1,5 @@
-// The speaker's WAV file: a canonical mono 16-bit header with the sizes filled in at the end,
-// and samples clamped and rounded to 16 bits.
+// The speaker's WAV file: a canonical mono 16-bit header whose sizes follow the samples, and
+// samples clamped and rounded to 16 bits.
 #include "media/WavFile.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +88,29 @@ TEST_F(WavFile, AnEmptyRunGivesAValidEmptyFile) {
     EXPECT_EQ(u32At(bytes, 40), 0u);
 }
 
+// A program killed while it records leaves a file whose header is true of the samples on the
+// disk, up to about the last second.
+TEST_F(WavFile, TheSizesFollowTheSamplesEverySecond) {
+    WavWriter writer(path_, 48000);
+    const std::vector<float> second(48000, 0.25f);
+    writer.append(second.data(), 1000);
+    Bytes bytes = fileBytes(path_);
+    ASSERT_GE(bytes.size(), 44u) << "the header is on the disk from the start";
+    EXPECT_EQ(u32At(bytes, 40), 0u) << "less than a second: the sizes wait";
+    writer.append(second.data(), second.size() - 1000);
+    bytes = fileBytes(path_);
+    ASSERT_EQ(bytes.size(), 44u + 96000);
+    EXPECT_EQ(u32At(bytes, 4), 36u + 96000);
+    EXPECT_EQ(u32At(bytes, 40), 96000u);
+    writer.append(second.data(), 100);
+    EXPECT_EQ(u32At(fileBytes(path_), 40), 96000u);
+    writer.close();
+    bytes = fileBytes(path_);
+    ASSERT_EQ(bytes.size(), 44u + 96200);
+    EXPECT_EQ(u32At(bytes, 4), 36u + 96200);
+    EXPECT_EQ(u32At(bytes, 40), 96200u);
+}
+
 TEST_F(WavFile, FailuresNameThePath) {
     const std::string path = (folder_ / "no-such-folder" / "x.wav").string();
     try {
@@ -101,6 +124,13 @@ TEST_F(WavFile, FailuresNameThePath) {
     writer.close();
     const float sample = 0.0f;
     EXPECT_THROW(writer.append(&sample, 1), std::runtime_error);
+    // A file that takes nothing is found at once.
+    try {
+        WavWriter full("/dev/full", 48000);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "cannot write WAV file '/dev/full': No space left on device");
+    }
 }
 
 }  // namespace

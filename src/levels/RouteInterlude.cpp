@@ -12,7 +12,6 @@ namespace zyzy {
 
 namespace {
 
-constexpr const char* kWorldMapFile = "earth.zy";
 constexpr long kRouteColour = 40;  // bright red in the default palette
 constexpr float kRouteStartX = 160;
 constexpr float kRouteStartY = 15;

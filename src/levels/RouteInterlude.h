@@ -5,6 +5,9 @@
 
 namespace zyzy {
 
+// The picture of the world the route is drawn on.
+inline constexpr const char* kWorldMapFile = "earth.zy";
+
 Screen routeInterlude(Machine& pc, GameState& game);
 
 }  // namespace zyzy

@@ -2,12 +2,14 @@
 #include "media/WavFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
+
+#include "pc/OutputFile.h"
 
 namespace zyzy {
 
@@ -18,8 +20,8 @@ constexpr std::uint16_t kChannels = 1;
 constexpr std::uint16_t kBitsPerSample = 16;
 constexpr std::uint32_t kFormatChunkSize = 16;
 constexpr std::uint32_t kHeaderBytes = 44;
-constexpr long kRiffSizeOffset = 4;
-constexpr long kDataSizeOffset = 40;
+constexpr std::uint64_t kRiffSizeOffset = 4;
+constexpr std::uint64_t kDataSizeOffset = 40;
 // What the RIFF size counts besides the samples: "WAVE", the format chunk and the data header.
 constexpr std::uint32_t kRiffOverhead = kHeaderBytes - 8;
 constexpr std::uint64_t kMaxDataBytes = std::numeric_limits<std::uint32_t>::max() - kRiffOverhead;
@@ -43,6 +45,10 @@ void putTag(unsigned char* out, const char* tag) {
     std::memcpy(out, tag, kTagBytes);
 }
 
+std::string_view bytesOf(const unsigned char* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
 std::int16_t toPcm(float sample) {
     if (std::isnan(sample)) return 0;
     return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * kFullScale));
@@ -53,9 +59,10 @@ std::int16_t toPcm(float sample) {
 WavWriter::WavWriter(const std::string& path, int sampleRate) : path_(path) {
     if (sampleRate <= 0) fail("bad sample rate " + std::to_string(sampleRate));
     const auto rate = static_cast<std::uint32_t>(sampleRate);
+    bytesPerSecond_ = std::uint64_t{rate} * kChannels * kBytesPerSample;
     unsigned char header[kHeaderBytes];  // the fields at their fixed offsets
     putTag(header, "RIFF");
-    putU32(header + kRiffSizeOffset, kRiffOverhead);  // no samples yet; close() fills in sizes
+    putU32(header + kRiffSizeOffset, kRiffOverhead);  // no samples yet
     putTag(header + 8, "WAVE");
     putTag(header + 12, "fmt ");
     putU32(header + 16, kFormatChunkSize);
@@ -68,14 +75,10 @@ WavWriter::WavWriter(const std::string& path, int sampleRate) : path_(path) {
     putTag(header + 36, "data");
     putU32(header + kDataSizeOffset, 0);
 
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) fail(std::strerror(errno));
-    if (std::fwrite(header, 1, sizeof header, file_) != sizeof header) {
-        const std::string reason = std::strerror(errno);
-        std::fclose(file_);
-        file_ = nullptr;
-        fail(reason);
-    }
+    file_ = std::make_unique<OutputFile>(path, "WAV file");
+    file_->write(bytesOf(header, sizeof header));
+    file_->flush();  // a file that takes nothing is found before the run, not after it
+    throwOnFailure();
 }
 
 WavWriter::~WavWriter() {
@@ -95,30 +98,32 @@ void WavWriter::append(const float* samples, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         putU16(&bytes[i * kBytesPerSample], static_cast<std::uint16_t>(toPcm(samples[i])));
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-        fail(std::strerror(errno));
-    }
+    file_->write(bytesOf(bytes.data(), bytes.size()));
     dataBytes_ += bytes.size();
+    // The header never claims more than the disk holds: the samples go out before the sizes.
+    if (file_->seekable() && dataBytes_ - sizedBytes_ >= bytesPerSecond_) writeSizes();
+    throwOnFailure();
+}
+
+void WavWriter::writeSizes() {
+    const auto dataSize = static_cast<std::uint32_t>(dataBytes_);
+    unsigned char size[4];
+    putU32(size, kRiffOverhead + dataSize);
+    file_->writeAt(kRiffSizeOffset, bytesOf(size, sizeof size));
+    putU32(size, dataSize);
+    file_->writeAt(kDataSizeOffset, bytesOf(size, sizeof size));
+    sizedBytes_ = dataBytes_;
 }
 
 void WavWriter::close() {
     if (file_ == nullptr) return;
-    std::FILE* file = file_;
-    file_ = nullptr;
-    const auto dataSize = static_cast<std::uint32_t>(dataBytes_);
-    unsigned char riffSize[4];
-    unsigned char dataSizeBytes[4];
-    putU32(riffSize, kRiffOverhead + dataSize);
-    putU32(dataSizeBytes, dataSize);
-    const bool ok =
-        std::fseek(file, kRiffSizeOffset, SEEK_SET) == 0 &&
-        std::fwrite(riffSize, 1, sizeof riffSize, file) == sizeof riffSize &&
-        std::fseek(file, kDataSizeOffset, SEEK_SET) == 0 &&
-        std::fwrite(dataSizeBytes, 1, sizeof dataSizeBytes, file) == sizeof dataSizeBytes;
-    const std::string reason = ok ? "" : std::strerror(errno);
-    const bool closed = std::fclose(file) == 0;
-    if (!ok) fail(reason);
-    if (!closed) fail(std::strerror(errno));
+    writeSizes();
+    const std::unique_ptr<OutputFile> file = std::move(file_);  // closed, whatever it reports
+    file->close();
+}
+
+void WavWriter::throwOnFailure() const {
+    if (!file_->failure().empty()) throw std::runtime_error(file_->failure());
 }
 
 void WavWriter::fail(const std::string& reason) const {

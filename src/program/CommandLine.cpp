@@ -51,6 +51,9 @@ Other:
 A long option may be cut short while it names no other (--full for --fullscreen), and
 takes its value as --scale 3 or as --scale=3.
 
+An output that exists is written anew; one that is the script, the high-score table, a
+picture of the game or another output of the run is refused.
+
 The high-score table zyzy.zy stays in the folder of the game's files when that can be
 written; otherwise it is $XDG_DATA_HOME/zyzy/zyzy.zy (~/.local/share/zyzy/zyzy.zy when
 XDG_DATA_HOME is unset), copied from the shipped table the first time.

@@ -2,6 +2,9 @@
 // original started; its options (CommandLine.h) serve the window, and the headless runs.
 #include <cstdio>
 #include <filesystem>
+#include <new>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -10,10 +13,14 @@
 #include "backends/headless/HeadlessBackend.h"
 #include "backends/window/ProgramFolder.h"
 #include "backends/window/SdlBackend.h"
+#include "common/Levels.h"
+#include "common/SpriteSheet.h"
+#include "levels/RouteInterlude.h"
 #include "machine/Machine.h"
 #include "pc/RuntimeError.h"
 #include "program/CommandLine.h"
 #include "program/GameFolders.h"
+#include "program/OutputPaths.h"
 #include "program/Program.h"
 #include "scores/HighScoreFile.h"
 
@@ -22,8 +29,8 @@ using namespace zyzy;
 
 namespace {
 
-// A run that cannot be made at all (no display, a file that cannot be opened or written) ends
-// as a run that failed, apart from a command line that was wrong.
+// A run that cannot be made at all (no display, a file that cannot be opened or written), and
+// one that a fault ended, end as a run that failed, apart from a command line that was wrong.
 constexpr int kExitCannotRun = kExitRuntimeError;
 
 // The folders of one run: the game's files, and the folder of its high-score table.
@@ -69,8 +76,50 @@ void enterGameFolders(const Folders& folders) {
     }
 }
 
-int runHeadless(const ProgramOptions& options, const Folders& folders) {
-    Script script = loadScript(options.script);
+// The files the run reads: the script, the high-score table and the pictures.
+std::vector<RunFile> inputsOf(const ProgramOptions& options, const Folders& folders) {
+    std::vector<RunFile> inputs;
+    if (!options.script.empty()) inputs.push_back({"the script (--script)", options.script});
+    inputs.push_back({"the high-score table", folders.table / kHighScoreFile});
+    if (folders.table != folders.files) {
+        inputs.push_back({"the shipped high-score table", folders.files / kHighScoreFile});
+    }
+    std::vector<const char*> pictures = {kSpriteSheetFile, kWorldMapFile};
+    for (const Level& level : kLevels) {
+        if (level.picture) pictures.push_back(level.picture);
+    }
+    for (const char* picture : pictures) {
+        inputs.push_back({std::string("the game's picture ") + picture, folders.files / picture});
+    }
+    return inputs;
+}
+
+// The files the run writes, named as on the command line or in the script.
+std::vector<RunFile> outputsOf(const ProgramOptions& options, const std::optional<Script>& script) {
+    std::vector<RunFile> outputs;
+    const auto add = [&](const char* name, const std::string& path) {
+        if (!path.empty()) outputs.push_back({name, path});
+    };
+    if (!options.headless) {
+        add("--record", options.run.recordPath);
+        add("--sound-log", options.run.soundLogPath);
+        return outputs;
+    }
+    const HeadlessOptions& headless = options.headlessOptions;
+    add("--sound-log", headless.soundLogPath);
+    add("--wav", headless.wavPath);
+    // A shot taken twice under one name is meant to replace the first.
+    std::set<std::string> shots;
+    for (const ScriptEvent& event : script->events) {
+        if (event.kind == ScriptEvent::Kind::shot && shots.insert(event.shotName).second) {
+            outputs.push_back(
+                {"the shot '" + event.shotName + "'", shotPath(headless, event.shotName)});
+        }
+    }
+    return outputs;
+}
+
+int runHeadless(const ProgramOptions& options, Script script, const Folders& folders) {
     HeadlessBackend backend(std::move(script), options.headlessOptions);
     Machine pc(backend);
     pc.writableFolder = folders.table;
@@ -83,8 +132,8 @@ int runHeadless(const ProgramOptions& options, const Folders& folders) {
     return status;
 }
 
-int runWindow(ProgramOptions options, const Folders& folders) {
-    if (!options.script.empty()) options.run.replay = loadScript(options.script);
+int runWindow(ProgramOptions options, std::optional<Script> replay, const Folders& folders) {
+    options.run.replay = std::move(replay);
     SdlBackend backend(options.window, std::move(options.run));
     Machine pc(backend);
     pc.writableFolder = folders.table;
@@ -113,15 +162,30 @@ int main(int argc, char** argv) {
             return 0;
         }
         const Folders folders = findFolders(options);
+        std::optional<Script> script;
+        if (!options.script.empty()) script = loadScript(options.script);
+        if (const auto shared =
+                sharedOutput(outputsOf(options, script), inputsOf(options, folders))) {
+            std::fprintf(stderr, "zyzy: %s\n", shared->c_str());
+            return kExitUsage;
+        }
         enterGameFolders(folders);
-        return options.headless ? runHeadless(options, folders) : runWindow(options, folders);
+        if (options.headless) return runHeadless(options, std::move(*script), folders);
+        return runWindow(options, std::move(script), folders);
     } catch (const ScriptError& error) {
         // A script that cannot be read stops the run; one with a bad line was written wrong,
         // as a wrong option is, and is told apart by its line number.
         std::fprintf(stderr, "zyzy: %s: %s\n", options.script.c_str(), error.what());
         return error.line == 0 ? kExitCannotRun : kExitUsage;
+    } catch (const std::bad_alloc&) {
+        // What the game holds is bounded; a machine short of memory, or a fault, ends it here.
+        std::fprintf(stderr, "zyzy: out of memory\n");
+        return kExitCannotRun;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zyzy: %s\n", error.what());
+        return kExitCannotRun;
+    } catch (...) {
+        std::fprintf(stderr, "zyzy: stopped by a fault of unknown kind\n");
         return kExitCannotRun;
     }
 }

@@ -4,27 +4,25 @@
 
 #include <stdexcept>
 
+#include "pc/OutputFile.h"
 #include "pc/PcKeys.h"
 #include "replay/Script.h"
 
 namespace zyzy {
 
-Recording::Recording(const std::string& path, double timeOfDayAtStart) {
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) throw std::runtime_error(path + ": cannot write");
+Recording::Recording(const std::string& path, double timeOfDayAtStart)
+    : file_(std::make_unique<OutputFile>(path, "recording")) {
     writeLine("# zyzy recording: zyzy --headless --script FILE replays it");
     writeLine("clock " + clockText(timeOfDayAtStart));
+    if (!file_->failure().empty()) throw std::runtime_error(file_->failure());
 }
 
-Recording::~Recording() {
-    if (file_) std::fclose(file_);
-}
+Recording::~Recording() = default;
 
 void Recording::writeLine(const std::string& line) {
     if (!file_) return;
-    std::fputs(line.c_str(), file_);
-    std::fputc('\n', file_);
-    std::fflush(file_);
+    file_->write(line + "\n");
+    file_->flush();
 }
 
 void Recording::lock(double time, const char* name, bool& recorded, bool now) {
@@ -46,9 +44,10 @@ void Recording::press(double time, const KeyPress& press) {
 }
 
 void Recording::end(double time) {
+    if (!file_) return;
     writeLine("at " + timeText(time) + " end");
-    std::fclose(file_);
-    file_ = nullptr;
+    const std::unique_ptr<OutputFile> file = std::move(file_);
+    file->close();
 }
 
 }  // namespace zyzy

@@ -2,12 +2,17 @@
 // single presses, and after a stable sort by time each press takes the lock state of its moment.
 #include "replay/Script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -26,6 +31,15 @@ constexpr int kMaxSecond = 59;
 constexpr double kHundredthsPerSecond = 100.0;
 // The longest hold: an hour of auto-repeat is already more than 100000 presses.
 constexpr double kMaxHoldSeconds = 3600.0;
+// What a script can make the program hold. Each timed entry (a key, a character of a `type`, a
+// press of a hold, a lock, a shot, an end) costs some 250 bytes while the script is read: the
+// longest hold is 107987 of them, and no game needs more than a few thousand, so 200000 leave
+// room for an hour's hold and a game around it, at some 50 MB. A line holds one command, and
+// no command needs more than a few dozen characters; a script file holds a day of a player's
+// presses in a few megabytes.
+constexpr std::size_t kMaxEntries = 200000;
+constexpr std::size_t kMaxLineLength = 4096;
+constexpr std::size_t kMaxScriptBytes = 16 << 20;
 // Times are decimals on a binary machine: a repeat meant to fall on the end of a hold must
 // not be lost to the last bit of a double.
 constexpr double kTimeTolerance = 1e-9;
@@ -49,10 +63,9 @@ struct Entry {
     Kind kind = Kind::key;
     double time = 0.0;
     int line = 0;
-    std::string keyName;               // key: a key name, or
-    std::optional<char> keyCharacter;  // a character of a `type` string
-    std::string shotName;
-    bool capsLockKey = false;  // lock: CapsLock, else NumLock
+    std::string name;                  // key: a key name (none for a character); shot: its name
+    std::optional<char> keyCharacter;  // key: a character of a `type` string
+    bool capsLockKey = false;          // lock: CapsLock, else NumLock
     bool lockOn = false;
 };
 
@@ -205,6 +218,16 @@ private:
         }
     }
 
+    // Every entry goes in here, so that no script holds more than kMaxEntries.
+    void add(const Entry& entry) {
+        if (entries_.size() == kMaxEntries) {
+            fail("more than " + std::to_string(kMaxEntries) +
+                 " presses, locks, shots and ends in the script (each press of a type or a hold "
+                 "counts)");
+        }
+        entries_.push_back(entry);
+    }
+
     Entry entryAt(double time, Entry::Kind kind) const {
         Entry entry;
         entry.kind = kind;
@@ -218,10 +241,10 @@ private:
         const std::string& command = word(2, "command after the time");
         if (command == "key") {
             Entry entry = entryAt(time, Entry::Kind::key);
-            entry.keyName = word(3, "key name");
-            checkKeyName(entry.keyName);
+            entry.name = word(3, "key name");
+            checkKeyName(entry.name);
             expectEnd(4);
-            entries_.push_back(std::move(entry));
+            add(entry);
         } else if (command == "type") {
             parseType(time);
         } else if (command == "hold") {
@@ -237,16 +260,16 @@ private:
             expectEnd(5);
             entry.capsLockKey = name == "CapsLock";
             entry.lockOn = state == "on";
-            entries_.push_back(std::move(entry));
+            add(entry);
         } else if (command == "shot") {
             Entry entry = entryAt(time, Entry::Kind::shot);
-            entry.shotName = word(3, "shot name");
-            checkShotName(entry.shotName);
+            entry.name = word(3, "shot name");
+            checkShotName(entry.name);
             expectEnd(4);
-            entries_.push_back(std::move(entry));
+            add(entry);
         } else if (command == "end") {
             expectEnd(3);
-            entries_.push_back(entryAt(time, Entry::Kind::end));
+            add(entryAt(time, Entry::Kind::end));
         } else {
             fail("unknown command '" + command + "'");
         }
@@ -268,7 +291,7 @@ private:
             Entry entry =
                 entryAt(time + static_cast<double>(i) * kTypeIntervalSeconds, Entry::Kind::key);
             entry.keyCharacter = c;
-            entries_.push_back(std::move(entry));
+            add(entry);
         }
     }
 
@@ -282,8 +305,8 @@ private:
         }
         expectEnd(5);
         Entry entry = entryAt(time, Entry::Kind::key);
-        entry.keyName = name;
-        entries_.push_back(entry);
+        entry.name = name;
+        add(entry);
         if (*duration + kTimeTolerance < kRepeatDelaySeconds) return;
         const auto repeats =
             static_cast<long>(std::floor((*duration - kRepeatDelaySeconds) * kRepeatsPerSecond +
@@ -291,7 +314,7 @@ private:
             1;
         for (long k = 0; k < repeats; ++k) {
             entry.time = time + kRepeatDelaySeconds + static_cast<double>(k) / kRepeatsPerSecond;
-            entries_.push_back(entry);
+            add(entry);
         }
     }
 
@@ -304,13 +327,65 @@ private:
 KeyPress resolvePress(const Entry& entry, const LockState& locks) {
     const auto press = entry.keyCharacter
                            ? keyPressFromChar(*entry.keyCharacter, locks.numLock, locks.capsLock)
-                           : keyPressFromName(entry.keyName, locks.numLock, locks.capsLock);
+                           : keyPressFromName(entry.name, locks.numLock, locks.capsLock);
     if (!press) {
         const std::string key =
-            entry.keyCharacter ? std::string(1, *entry.keyCharacter) : entry.keyName;
+            entry.keyCharacter ? std::string(1, *entry.keyCharacter) : entry.name;
         throw ScriptError(entry.line, "no key press for '" + key + "' in this lock state");
     }
     return *press;
+}
+
+// One line into `text`, as std::getline reads it; a line longer than kMaxLineLength is refused
+// before it is held whole.
+bool readLine(std::istream& in, std::string& text, int lineNumber) {
+    text.clear();
+    std::streambuf& buffer = *in.rdbuf();
+    for (auto c = buffer.sbumpc(); c != std::char_traits<char>::eof(); c = buffer.sbumpc()) {
+        if (c == '\n') return true;
+        if (text.size() == kMaxLineLength) {
+            throw ScriptError(lineNumber, "longer than " + std::to_string(kMaxLineLength) +
+                                              " characters, more than any command needs");
+        }
+        text.push_back(std::char_traits<char>::to_char_type(c));
+    }
+    return !text.empty();
+}
+
+// The bytes of the script file at `path`: a regular file, no larger than kMaxScriptBytes. It is
+// opened without waiting, so that a pipe nobody writes to is refused instead of waited on.
+std::string scriptBytes(const std::string& path) {
+    const auto cannot = [&](const std::string& what, const std::string& why) {
+        return ScriptError(0, "cannot " + what + " script '" + path + "': " + why);
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw cannot("open", std::strerror(errno));
+    std::string bytes;
+    std::string fault;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        fault = std::strerror(errno);
+    } else if (S_ISDIR(info.st_mode)) {
+        fault = "it is a folder";
+    } else if (!S_ISREG(info.st_mode)) {
+        fault = "it is not a regular file";
+    }
+    char chunk[1 << 16];
+    while (fault.empty()) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno != EINTR) fault = std::strerror(errno);
+        } else if (bytes.size() + static_cast<std::size_t>(got) > kMaxScriptBytes) {
+            fault = "larger than " + std::to_string(kMaxScriptBytes >> 20) +
+                    " MiB, more than any script needs";
+        } else {
+            bytes.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(fd);
+    if (!fault.empty()) throw cannot("read", fault);
+    return bytes;
 }
 
 }  // namespace
@@ -322,7 +397,7 @@ Script parseScript(std::istream& in) {
     Script script;
     std::vector<Entry> entries;
     std::string text;
-    for (int lineNumber = 1; std::getline(in, text); ++lineNumber) {
+    for (int lineNumber = 1; readLine(in, text, lineNumber); ++lineNumber) {
         std::string_view view(text);
         if (lineNumber == 1 && view.starts_with(kUtf8ByteOrderMark)) {
             view.remove_prefix(kUtf8ByteOrderMark.size());
@@ -347,7 +422,7 @@ Script parseScript(std::istream& in) {
                 break;
             case Entry::Kind::shot:
                 event.kind = ScriptEvent::Kind::shot;
-                event.shotName = entry.shotName;
+                event.shotName = entry.name;
                 break;
             case Entry::Kind::end:
                 event.kind = ScriptEvent::Kind::end;
@@ -359,8 +434,7 @@ Script parseScript(std::istream& in) {
 }
 
 Script loadScript(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw ScriptError(0, "cannot open script '" + path + "'");
+    std::istringstream in(scriptBytes(path));
     return parseScript(in);
 }
 

@@ -50,8 +50,10 @@ struct ScriptError : std::runtime_error {
 //   at T hold NAME SECONDS     the press, then the keyboard's auto-repeat until T + SECONDS
 //   at T shot NAME             a screenshot
 //   at T end                   stop the run with exit status 0
-// '#' starts a comment; inside a TEXT, \" and \\ stand for " and \.
+// '#' starts a comment; inside a TEXT, \" and \\ stand for " and \. A line is at most 4096
+// characters, and a script makes at most 200000 timed entries (Script.cpp says why).
 Script parseScript(std::istream& in);
+// The script in the file at `path`, which must be a regular file of at most 16 MiB.
 Script loadScript(const std::string& path);
 
 // A time of day as a `clock` line writes it, "HH:MM:SS.hh", cut down to its hundredths.

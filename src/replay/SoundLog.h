@@ -2,11 +2,12 @@
 // start in the game's seconds, so that two runs can be compared note by note.
 #pragma once
 
-#include <cstdio>
+#include <memory>
 #include <string>
 
 namespace zyzy {
 
+class OutputFile;
 class SoundPlayer;
 
 class SoundLog {
@@ -19,10 +20,12 @@ public:
 
     // Logs every entry `player` starts from now on, until close().
     void attach(SoundPlayer& player);
+    // Throws std::runtime_error, naming the file, when a row or the close failed: a disk that
+    // filled up during the run is reported at its end.
     void close();
 
 private:
-    std::FILE* file_ = nullptr;
+    std::unique_ptr<OutputFile> file_;
 };
 
 }  // namespace zyzy

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """End-to-end test of ending the program in the real window under Xvfb: a window manager's close
-request, SIGINT and SIGTERM each end it promptly, whatever it is doing at that moment (starting,
-playing the title's music and fades, waiting for a key at the menu or in zyzy-keys, waiting in
-the run-time error report, which a key also ends). Without a display it does not start at
-all.
+request, SIGINT, SIGTERM and SIGHUP each end it promptly, whatever it is doing at that moment
+(starting, playing the title's music and fades, waiting for a key at the menu or in zyzy-keys,
+waiting in the run-time error report, which a key also ends, reading a picture that is a pipe
+nobody writes to). Without a display it does not start at all.
 
 Usage: stop_window_test.py BIN_DIR TOOLS_DIR WORK_DIR
 """
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -21,18 +22,35 @@ from xvfb import Children, start_own_xvfb
 ENDING_SECONDS = 10
 # Each moment is ended by a close request and by one of the signals, in turn: every start
 # costs seconds on a busy machine.
-SIGNALS = (signal.SIGINT, signal.SIGTERM)
+SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
 
-def cases(bin_dir, tools_dir, empty_dir):
-    """(what it is doing, command, seconds after the window appears, exit status)"""
+def game_files_with_a_pipe(bin_dir, folder):
+    """A copy of the game's files whose sprite sheet, read first, is a pipe."""
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    for name in ("earth.zy", "level1.zy", "level2.zy", "zyzy.zy"):
+        shutil.copy(os.path.join(bin_dir, name), folder)
+    os.mkfifo(os.path.join(folder, "santa.zy"))
+    return folder
+
+
+def cases(bin_dir, tools_dir, work_dir):
+    """(what it is doing, command, seconds after the window appears, exit statuses)"""
     game = [os.path.join(bin_dir, "zyzy"), "--scale", "2"]
+    empty_dir = os.path.join(work_dir, "no-game-files")
+    os.makedirs(empty_dir, exist_ok=True)
+    piped = game_files_with_a_pipe(bin_dir, os.path.join(work_dir, "piped-game-files"))
     return [
-        ("starting", game, 0.0, 0),
-        ("in the title", game, 1.5, 0),
+        ("starting", game, 0.0, (0,)),
+        ("in the title", game, 1.5, (0,)),
         # Without its files the game stops at once with the report, which waits for a key.
-        ("in the error report", game + ["--dir", empty_dir], 1.0, 1),
-        ("waiting for a key", [os.path.join(tools_dir, "zyzy-keys")], 0.5, 0),
+        ("in the error report", game + ["--dir", empty_dir], 1.0, (1,)),
+        ("waiting for a key", [os.path.join(tools_dir, "zyzy-keys")], 0.5, (0,)),
+        # The game either waits in the pipe's open, where no stop reaches it and the program
+        # ends itself a few seconds after it was asked (0), or refuses the pipe with the report
+        # and waits there for a key (1).
+        ("reading a picture from a pipe", game + ["--dir", piped], 1.0, (0, 1)),
     ]
 
 
@@ -48,8 +66,6 @@ def stop(program, window_id, how, env):
 
 def main():
     bin_dir, tools_dir, work_dir = sys.argv[1:4]
-    empty_dir = os.path.join(work_dir, "no-game-files")
-    os.makedirs(empty_dir, exist_ok=True)
     server, name = start_own_xvfb()
     children = Children()
     # In the sanitizer build, the X and D-Bus client libraries that SDL loads keep memory to
@@ -63,10 +79,10 @@ def main():
     if ended.returncode != 1 or "cannot open a window" not in ended.stderr:
         failures.append(f"without a display: status {ended.returncode}, {ended.stderr!r}")
     try:
-        for index, (doing, command, delay, status) in enumerate(
-                cases(bin_dir, tools_dir, empty_dir)):
+        for index, (doing, command, delay, statuses) in enumerate(
+                cases(bin_dir, tools_dir, work_dir)):
             hows = ["close", SIGNALS[index % len(SIGNALS)]]
-            if status == 1:
+            if statuses == (1,):
                 hows.append("key")  # the report's own way out, once its pause is over
             for how in hows:
                 label = f"{how if isinstance(how, str) else how.name} {doing}"
@@ -85,8 +101,8 @@ def main():
                 except subprocess.TimeoutExpired:
                     failures.append(f"{label}: still running {ENDING_SECONDS} s later")
                     continue
-                if got != status:
-                    failures.append(f"{label}: exit status {got}, expected {status}")
+                if got not in statuses:
+                    failures.append(f"{label}: exit status {got}, expected one of {statuses}")
                 else:
                     print(f"ended: {label}")
     finally:

@@ -109,9 +109,14 @@ def run_as_player(command, home, check=True):
 
 
 def play_whole_game(program, home):
-    """Plays whole-game.script with the installed `program`; fails unless it ends with 0."""
-    run_as_player([program, "--headless", "--script", os.path.join(HERE, "whole-game.script"),
-                   "--shots", home], home)
+    """Plays whole-game.script with the installed `program`; fails unless it ends with 0. The
+    script is copied into the player's home first: the clone it comes from may lie in a folder
+    that only its owner may enter (a home of mode 0700, a mktemp -d), where the player cannot
+    read it."""
+    script = os.path.join(home, "whole-game.script")
+    shutil.copyfile(os.path.join(HERE, "whole-game.script"), script)
+    os.chmod(script, 0o644)
+    run_as_player([program, "--headless", "--script", script, "--shots", home], home)
 
 
 def player_table(home):

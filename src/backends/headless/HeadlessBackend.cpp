@@ -5,6 +5,7 @@
 #include "media/PngFile.h"
 #include "pc/Display.h"
 #include "pc/Keyboard.h"
+#include "pc/OutputFile.h"
 #include "sound/SoundPlayer.h"
 
 namespace zyzy {
@@ -38,16 +39,21 @@ void HeadlessBackend::waitUntil(double deadline, const std::function<bool()>& do
     keyboard_->runPendingTraps();  // a trap's handler runs before the game's next step
 }
 
+std::string shotPath(const HeadlessOptions& options, const std::string& name) {
+    const std::string folder = options.shotsDir.empty() ? "." : options.shotsDir;
+    return folder + "/" + name + ".png";
+}
+
 void HeadlessBackend::writeShot(const std::string& name) {
-    const std::string folder = options_.shotsDir.empty() ? "." : options_.shotsDir;
-    const std::string path = folder + "/" + name + ".png";
     const Display& display = *display_;
-    writeScreenPng(path, display.mode(), display.pixels(), display.palette());
+    writeScreenPng(shotPath(options_, name), display.mode(), display.pixels(), display.palette());
 }
 
 void HeadlessBackend::finish() {
-    if (wav_) wav_->close();
-    if (soundLog_) soundLog_->close();
+    FirstFailure failure;
+    if (wav_) failure.attempt([&] { wav_->close(); });
+    if (soundLog_) failure.attempt([&] { soundLog_->close(); });
+    failure.rethrow();
 }
 
 }  // namespace zyzy

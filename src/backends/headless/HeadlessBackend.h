@@ -22,6 +22,9 @@ struct HeadlessOptions {
     double maxTime = 3600.0;   // virtual seconds before a run that never ends is stopped
 };
 
+// Where `shot NAME` writes its picture.
+std::string shotPath(const HeadlessOptions& options, const std::string& name);
+
 class HeadlessBackend : public Backend, private GameTime::Source {
 public:
     static constexpr double kPollSeconds = GameTime::kPollSeconds;
@@ -37,7 +40,8 @@ public:
     void chargePoll() override { time_.chargePoll(); }
 
     bool inputMayStillCome() const override { return script_.hasMore(); }
-    // Writes the rest of the sound and closes the output files.
+    // Writes the rest of the sound and closes the output files; throws std::runtime_error,
+    // naming the file, when any of them could not be written in full.
     void finish();
 
 private:

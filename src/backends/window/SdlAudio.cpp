@@ -64,7 +64,13 @@ void SdlAudio::stop() {
 void SdlAudio::record(WavWriter* recorder) {
     std::lock_guard lock(recorderMutex_);
     recorder_ = recorder;
+    recordingFailure_.clear();
     recordingFailed_ = false;
+}
+
+std::string SdlAudio::recordingFailure() {
+    std::lock_guard lock(recorderMutex_);
+    return recordingFailure_;
 }
 
 void SdlAudio::push(const float* samples, std::size_t count) {
@@ -73,8 +79,9 @@ void SdlAudio::push(const float* samples, std::size_t count) {
         if (recorder_ != nullptr) {
             try {
                 recorder_->append(samples, count);
-            } catch (const std::exception&) {
+            } catch (const std::exception& error) {
                 recorder_ = nullptr;
+                recordingFailure_ = error.what();
                 recordingFailed_ = true;
             }
         }

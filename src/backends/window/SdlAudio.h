@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "replay/GameTime.h"
 
@@ -42,6 +43,8 @@ public:
     void record(WavWriter* recorder);
     // Whether the recorder failed to take samples (a full disk); the recording then stopped.
     bool recordingFailed() const { return recordingFailed_; }
+    // Why it failed, naming the file.
+    std::string recordingFailure();
 
 private:
     static void callback(void* self, Uint8* stream, int length);
@@ -60,6 +63,7 @@ private:
 
     std::mutex recorderMutex_;  // between the game thread's samples and a new recorder
     WavWriter* recorder_ = nullptr;
+    std::string recordingFailure_;  // guarded by recorderMutex_
     std::atomic<bool> recordingFailed_{false};
 };
 

@@ -2,21 +2,37 @@
 // its time (WindowTime), and run() splits the program into the game thread and the event thread.
 #include "backends/window/SdlBackend.h"
 
+#include <exception>
 #include <thread>
 
 #include "backends/window/WindowEvents.h"
 #include "pc/Keyboard.h"
+#include "pc/OutputFile.h"
 
 namespace zyzy {
 
+namespace {
+
+// The game answers a stop within milliseconds, and then lets the sound card play out half a
+// second; a game that has not ended after this long is caught in a call that does not return.
+constexpr double kSecondsToEnd = 3.0;
+// What a stop makes of the run, answered or not: the end a closed window gives.
+constexpr int kStatusOfAStop = 0;
+
+}  // namespace
+
 SdlBackend::SdlBackend(WindowOptions options, WindowRun run)
-    : volume_(options.volume),
+    : deadline_(kSecondsToEnd, kStatusOfAStop),
+      volume_(options.volume),
       window_(options.fullscreen, options.scale, options.scaling),
       capture_(window_.handle(), SdlWindow::kTitle, audio_),
       time_(handOver_, std::move(run.replay), run.recordPath) {
     if (!run.soundLogPath.empty()) soundLog_ = std::make_unique<SoundLog>(run.soundLogPath);
     // A signal ends the run as a close request does, from whatever the game is waiting for.
-    stopSignals_.listen([this] { handOver_.stopAll(); });
+    stopSignals_.listen([this] {
+        deadline_.start();
+        handOver_.stopAll();
+    });
 }
 
 SdlBackend::~SdlBackend() {
@@ -52,17 +68,37 @@ void SdlBackend::waitUntil(double deadline, const std::function<bool()>& done) {
     keyboard_->runPendingTraps();  // a trap's handler runs before the game's next step
 }
 
+void SdlBackend::requestStop() {
+    deadline_.start();
+    handOver_.stopGame();
+}
+
 int SdlBackend::run(const std::function<int()>& game) {
     int status = 0;
+    // Nothing the game throws may end its thread, which would end the program on the spot:
+    // it is thrown again on this one, once the window is done.
+    std::exception_ptr thrown;
     std::thread gameThread([&] {
-        status = game();
+        try {
+            status = game();
+        } catch (...) {
+            thrown = std::current_exception();
+        }
         handOver_.gameEnded();
     });
-    WindowEvents(window_, capture_, gamepads_, handOver_).run();
-    handOver_.stopGame();  // if the window's events failed, the game must not wait on
+    WindowEvents(window_, capture_, gamepads_, handOver_, [this] { requestStop(); }).run();
+    if (!handOver_.gameDone()) requestStop();  // the window's events failed: the game must end
     gameThread.join();
-    time_.finish();
-    if (soundLog_) soundLog_->close();
+    FirstFailure failure;
+    failure.attempt([&] {
+        if (thrown) std::rethrow_exception(thrown);
+    });
+    failure.attempt([&] { time_.finish(); });
+    failure.attempt([&] {
+        if (soundLog_) soundLog_->close();
+    });
+    failure.attempt([&] { capture_.finish(); });
+    failure.rethrow();
     return status;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "backends/window/EndDeadline.h"
 #include "backends/window/HandOver.h"
 #include "backends/window/SdlAudio.h"
 #include "backends/window/SdlCapture.h"
@@ -57,10 +58,19 @@ public:
 
     // Runs `game` on its own thread while this (the main) thread handles the window, until the
     // game ends or the window is closed. Returns the game's result, or 0 for a closed window.
+    // Throws, on this thread, what the game threw other than the run's end, and
+    // std::runtime_error for an output (the recording, the sound log, a capture) that could
+    // not be written in full.
     int run(const std::function<int()>& game);
 
 private:
-    // First of all, so that every thread SDL and the game start leaves the signals to it.
+    // A closed window and a stop signal: the game stops, and the deadline starts.
+    void requestStop();
+
+    // Ends the program when it has not ended a while after it was asked to; it goes last, so
+    // that it watches the window's end as well.
+    EndDeadline deadline_;
+    // First of the rest, so that every thread SDL and the game start leaves the signals to it.
     StopSignals stopSignals_;
     int volume_;
     // In the order SDL's parts are opened: the sound card, the pads, then the window.

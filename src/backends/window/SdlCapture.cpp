@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <stdexcept>
 #include <system_error>
 
 #include "backends/window/PicturesFolder.h"
@@ -83,10 +84,21 @@ bool SdlCapture::handle(const SDL_Event& event, const ScreenFrame& shown) {
     return true;
 }
 
+void SdlCapture::finish() {
+    if (recording_) toggleRecording();
+    if (!firstFailure_.empty()) throw std::runtime_error(firstFailure_);
+}
+
+void SdlCapture::failed(const std::string& what, const std::string& why) {
+    std::fprintf(stderr, "zyzy: %s: %s\n", what.c_str(), why.c_str());
+    if (firstFailure_.empty()) firstFailure_ = what + ": " + why;
+}
+
 void SdlCapture::tick() {
     if (recording_ && audio_.recordingFailed()) {
+        failed("the recording stopped", audio_.recordingFailure());
         toggleRecording();
-        say("the recording stopped: the disk took no more");
+        say("the recording stopped (see the terminal)");
     }
     // The timer's wake-up may come a moment early; an earlier message's comes far too early.
     if (titleUntil_ == 0 || SDL_GetTicks64() + kTimerSlackMilliseconds < titleUntil_) return;
@@ -99,7 +111,7 @@ void SdlCapture::screenshot(const ScreenFrame& shown) {
         writeScreenPng(path.string(), shown.mode, shown.pixels, shown.palette);
         say(path.filename().string());
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "zyzy: no screenshot: %s\n", error.what());
+        failed("no screenshot", error.what());
         say("no screenshot (see the terminal)");
     }
 }
@@ -111,7 +123,7 @@ void SdlCapture::toggleRecording() {
             recording_->close();
             say(recordingName_);
         } catch (const std::exception& error) {
-            std::fprintf(stderr, "zyzy: the recording is incomplete: %s\n", error.what());
+            failed("the recording is incomplete", error.what());
             say("the recording is incomplete (see the terminal)");
         }
         recording_.reset();
@@ -124,7 +136,7 @@ void SdlCapture::toggleRecording() {
         audio_.record(recording_.get());
         say("recording " + recordingName_);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "zyzy: no recording: %s\n", error.what());
+        failed("no recording", error.what());
         say("no recording (see the terminal)");
     }
 }

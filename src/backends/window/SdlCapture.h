@@ -36,17 +36,23 @@ public:
     // Puts the plain title back when its two seconds are over, and notices a recording that
     // failed. Called after every batch of the window's events.
     void tick();
+    // Finishes a recording still running. Throws std::runtime_error with the first failure of
+    // a screenshot or a recording, which the terminal was told of at the time.
+    void finish();
 
 private:
     void screenshot(const ScreenFrame& shown);
     void toggleRecording();
     void say(const std::string& message, bool forAWhile = true);
+    // Tells the terminal `what` went wrong and why, and keeps the first failure for finish().
+    void failed(const std::string& what, const std::string& why);
 
     SDL_Window* window_;
     std::string title_;
     SdlAudio& audio_;
     std::unique_ptr<WavWriter> recording_;
     std::string recordingName_;
+    std::string firstFailure_;
     static Uint32 wake(Uint32 interval, void* self);
 
     Uint64 titleUntil_ = 0;  // SDL ticks when the title's message ends; 0: none shown

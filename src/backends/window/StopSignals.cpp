@@ -12,6 +12,9 @@ StopSignals::StopSignals() {
     sigemptyset(&signals_);
     sigaddset(&signals_, SIGINT);
     sigaddset(&signals_, SIGTERM);
+    // A closed terminal or a lost session asks the program to end as SIGTERM does: its outputs
+    // are finished, where the default action would cut them off.
+    sigaddset(&signals_, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals_, &previousMask_);
 }
 

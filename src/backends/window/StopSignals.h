@@ -1,6 +1,6 @@
-// SIGINT and SIGTERM in the window: one thread of their own takes them, so that a signal never
-// lands on a thread that cannot act on it (the event loop asleep on the X connection would not
-// wake for it).
+// SIGINT, SIGTERM and SIGHUP in the window: one thread of their own takes them, so that a
+// signal never lands on a thread that cannot act on it (the event loop asleep on the X
+// connection would not wake for it).
 #pragma once
 
 #include <signal.h>
@@ -13,7 +13,7 @@ namespace zyzy {
 
 class StopSignals {
 public:
-    // Blocks the two signals in this thread and so in every thread it starts from now on (SDL's
+    // Blocks the signals in this thread and so in every thread it starts from now on (SDL's
     // own handlers are not installed: they only note the signal for the next event poll).
     StopSignals();
     // Lets the signals through again.

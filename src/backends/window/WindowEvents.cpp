@@ -17,8 +17,12 @@ bool isFullscreenToggle(const SDL_Event& event) {
 }  // namespace
 
 WindowEvents::WindowEvents(SdlWindow& window, SdlCapture& capture, SdlGamepads& gamepads,
-                           HandOver& handOver)
-    : window_(window), capture_(capture), gamepads_(gamepads), handOver_(handOver) {}
+                           HandOver& handOver, std::function<void()> stop)
+    : window_(window),
+      capture_(capture),
+      gamepads_(gamepads),
+      handOver_(handOver),
+      stop_(std::move(stop)) {}
 
 void WindowEvents::run() {
     while (!handOver_.gameDone()) {
@@ -36,7 +40,7 @@ void WindowEvents::run() {
 
 void WindowEvents::handle(const SDL_Event& event) {
     if (event.type == SDL_QUIT) {
-        if (!handOver_.gameDone()) handOver_.stopGame();
+        if (!handOver_.gameDone()) stop_();
     } else if (isFullscreenToggle(event)) {
         window_.toggleFullscreen();  // the window's own key: the game never sees it
     } else if (capture_.handle(event, shown_)) {

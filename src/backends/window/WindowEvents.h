@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <functional>
+
 #include "backends/window/HandOver.h"
 #include "backends/window/SdlCapture.h"
 #include "backends/window/SdlGamepads.h"
@@ -16,7 +18,9 @@ namespace zyzy {
 
 class WindowEvents {
 public:
-    WindowEvents(SdlWindow& window, SdlCapture& capture, SdlGamepads& gamepads, HandOver& handOver);
+    // `stop` is called for a close request.
+    WindowEvents(SdlWindow& window, SdlCapture& capture, SdlGamepads& gamepads, HandOver& handOver,
+                 std::function<void()> stop);
 
     // Runs until the game has ended, or until SDL's events fail.
     void run();
@@ -28,6 +32,7 @@ private:
     SdlCapture& capture_;
     SdlGamepads& gamepads_;
     HandOver& handOver_;
+    std::function<void()> stop_;
     SdlKeyTranslator keys_;
     ScreenFrame shown_;  // the frame on the screen, which F12 keeps
 };
