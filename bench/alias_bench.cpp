@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zyzy-alias-bench: how clean the speaker's square wave is. For a sweep of pitches over the
 // whole range the game can play, it renders a long tone through the sound player at 48 kHz,
 // takes a Kaiser-windowed spectrum and prints how far the strongest component that is not a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zyzy-bench: how fast the headless backend runs the game. It plays level 1 through the real
 // flight loop again and again, a whole level each time, with the sound on and the space bar
 // pressed every so often so that presents fall and their tunes play, and prints the virtual

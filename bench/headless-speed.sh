@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Prints how many times faster than real time the headless backend plays whole levels of the
 # real flight loop, and the wall time of a frame.
 # Usage: bench/headless-speed.sh [BUILD_DIR] [LEVELS]

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Prints the CPU share the game's window takes while it waits for the player: in the main
 menu (whose highlight pulses) and on the instructions page (which only waits for Enter).
 Runs the real window under Xvfb, driven with xdotool.

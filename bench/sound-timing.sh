@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Prints how closely foreground sounds and the player's beat keep time on the sound-card path,
 # through SDL's disk driver (real-time pace), for several sizes of the card's buffer.
 # Usage: bench/sound-timing.sh [BUILD_DIR] [BUFFER_FRAMES...]

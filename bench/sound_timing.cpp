@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zyzy-sound-timing: how well the game keeps time with the sound card. It plays a row of
 // foreground tones through the speaker on the real sound-card path (run it on SDL's disk
 // driver), notes when each tone lets the game go on, and when the player's beat moves on as

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Prints what the page weighs (each file, in all and gzip-compressed as a web server would send
 it) and how soon it starts in headless Chromium: from the navigation until the cover offers
 "click to start", and from the click until the game's first frame. With --shots DIR it also

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Benchmark of the real window in the flight loop at the default speed, under Xvfb: prints the
 game's frames per second, the process's CPU use and its resident memory, split into the
 graphics driver's libraries and the rest.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The real window over time: random keys into the game under Xvfb for ten minutes (by
 default). Prints the resident memory at the start and at the end (graphics driver's libraries
 and the rest), a line a minute of memory and CPU use, and the CPU use over the whole run; at

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the real-window tests again and again with the machine's cores kept busy, and prints how
 # many runs passed: the close request, the signals and the keys must not depend on timing.
 # Usage: bench/window-under-load.sh [BUILD_DIR] [RUNS] [BUSY_LOOPS]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fuzz targets share: an input as text, a memory file that the readers open by name,
 // and the check that stops the run at an outcome that is not allowed.
 #pragma once

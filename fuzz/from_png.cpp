@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zyzy-picture from-png on any file: a full-screen PictureFile, or the tool's error naming the
 // file. The ramp comes from the input's last byte, so all three palettes are tried.
 #include <filesystem>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Succeeds when clang++ can build a libFuzzer program with the sanitizers the fuzz build uses.
 set -euo pipefail
 command -v clang++ >/dev/null 2>&1 || exit 1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The high-score reader on any bytes a player could leave in "zyzy.zy": five rows, or "Input
 // past end of file", or "Overflow". A table that reads is written by the game's own rewrite and
 // read back unchanged but for the upper case (and the apostrophe for a double quote) that

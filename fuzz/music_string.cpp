@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The music-string interpreter on any text: its entries, then the end of the string or
 // "Illegal function call". The settings it leaves stay in their ranges, and no entry is longer
 // than the speaker's counter holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture loader on any file: the data in display memory where the header puts them, or
 // "Bad file mode" for a file shorter than its header or than the length it gives.
 #include <algorithm>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every fuzz target of a fuzz build for SECONDS each, on its corpus in fuzz/corpus/NAME:
 #   fuzz/run.sh BUILD SECONDS [NAME...]
 # New inputs that reach new code go to BUILD/fuzz-found/NAME (add the good ones to the corpus

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parser of the headless runs' scripts on any text: a script whose events are in time
 // order, or a ScriptError naming the line.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The turtle path on any text, drawn from the middle of the 320x200 screen: the moves it gives,
 // or "Illegal function call". The turtle never leaves the old runtime's 16-bit coordinates.
 #include <cstring>

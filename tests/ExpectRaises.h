@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks that a call ends with the runtime's error and exactly the expected message.
 #pragma once
 

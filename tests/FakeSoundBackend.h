@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A backend with a virtual clock for the sound tests: every wait moves time on beat by beat,
 // renders the player for the elapsed samples and checks the wait's condition after each beat
 // (or after every few beats).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flight loop's frames in virtual time, for scripts that press keys in chosen frames.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game run through its command line in a folder of its own: a copy of the game's pictures
 // and a high-score table of the test's, a script, its screenshots and its standard error.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole emulated PC on the headless backend, for tests: a script of presses, virtual time.
 #pragma once
 

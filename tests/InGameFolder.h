@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up opens the game's files by their bare names in the folder of the program: tests that
 // run it stand in that folder.
 #pragma once

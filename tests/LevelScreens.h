@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens around a level on the headless PC: a game as start-up leaves it, run in the
 // game's folder, with every sound the player starts and the screenshots its script takes.
 #pragma once

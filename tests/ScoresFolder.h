@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh folder for one test, made the current one, as the game's folder is when it runs: the
 // high-score file is opened by its bare name there.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A headless PC that watches a screen run: the palette and mode at every wait (one note per
 // pass of a screen's loop, or per step of a fade) and every sound the speaker starts; and the
 // game state and the key scripts the screens' tests share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the screen back in tests: does a row show a text, drawn as the display draws it?
 #pragma once
 

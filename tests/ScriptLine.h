@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One timed line of a headless script, for tests that build their scripts.
 #pragma once
 

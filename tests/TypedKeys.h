@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scripts of typing for the headless PC: a quoted step is typed, any other step is one key.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures, the shipped high-score table and the picture tool that the build puts next to
 // the game: the files' format, the sprites, the chimneys under their zones, the game-over fall,
 // the route on the world map, and the tool's round trip and its errors.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the window's F12 screenshots and Shift+F12 recordings go, and what they are called.
 #include <gtest/gtest.h>
 

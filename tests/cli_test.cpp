@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: how parseCommandLine reads a line, and scripted headless runs of the real
 // program, as a user or CI runs them: screenshots, sound logs, exit statuses, and the same bytes
 // on every run.

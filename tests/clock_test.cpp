@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BIOS clock and the tick-counting sleep, on virtual time.
 #include "pc/Clock.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ellipses, flood fills and turtle paths: the title logo relies on closed ellipse outlines,
 // 4-connected fills that neither leak nor stop early, and exact axis-aligned path moves.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display's modes, default palettes, cursor and palette limits, rounding of coordinates
 // and the straight-line primitives, checked pixel by pixel on the framebuffer.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text output on the graphics screen (glyph cells, wrapping, scrolling, control bytes) and the
 // printed forms of numbers. Glyphs are checked against the font tables themselves.
 #include <gtest/gtest.h>

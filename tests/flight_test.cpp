@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flight loop on the headless PC over the first level's picture: the HUD and the wind, the
 // sleigh's shuttle, presents dropped into each chimney and missed, the end of the level, Esc.
 #include "levels/FlightLoop.h"

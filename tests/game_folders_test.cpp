@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where an installed game finds its files and keeps its table: beside the program or in the
 // share folder of an installed tree, and in the player's data folder when the game's own
 // folder cannot be written.

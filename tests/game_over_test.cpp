@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A lost level: the sleigh's swaying fall over the village, what stops it, the bottom edge,
 // "GAME OVER!" with the points booked, and Esc during the fall.
 #include "levels/GameOver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole games through the command line, from the menu on: the map, the introductions, presents
 // dropped into every chimney, a level won and one lost, Esc in the flight and in the fall. The
 // scripts press Space in chosen frames of the flight; the times of the screens after it follow

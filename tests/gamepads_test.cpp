@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gamepads through SDL's game-controller mapping, with SDL's virtual joystick standing in for a
 // pad: its buttons and stick come out of the window's keyboard translation as the PC's keys,
 // and in the window (SDL's offscreen one) its A button drops a present.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Virtual time: waits jump, polls cost a little, presses arrive when time reaches them, and the
 // script's end and the time limit end the run.
 #include "backends/headless/HeadlessBackend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The high scores through the command line, as a player meets them: the menu's HIGH SCORE row
 // shows the table of the game's folder, and a broken table ends the run with the report.
 #include <sys/stat.h>

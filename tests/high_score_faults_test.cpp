@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The high-score file when the machine lets the game down: the file vanishes or the disk turns
 // read-only between two reads, the disk fills up during a rewrite, and the process is killed
 // in the middle of one. Each time the folder holds the old table or the new one, whole.

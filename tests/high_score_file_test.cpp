@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The high-score file: every way of reading an item, the three failures, the exact bytes
 // written, and that a failed write leaves the old table in place.
 #include "scores/HighScoreFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The high-score screen on the headless PC: the cleared panel, the rows at their cells, long
 // names as the printing rule places them, the pulsing title, Enter back to the menu.
 #include "scores/HighScoreScreen.h"

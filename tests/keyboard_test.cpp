@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The type-ahead buffer and the key traps: order and bound of the buffer, the start-up's nine
 // break-key combinations swallowed with their handlers run at the next poll, and the threads.
 #include "pc/Keyboard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A won level's end: the fanfare of each level, the wipe paced by silences, the booking.
 #include "levels/LevelEnd.h"
 

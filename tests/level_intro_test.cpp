@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The opening of a level: the place and time on the black screen, the ramps, the picture, the
 // Nigerian scene with its tones and landing mark, and the later levels that only clear.
 #include "levels/LevelIntro.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line editor on the headless PC: what each key does to the typed line, the name taken
 // from it, the bell, "Redo from start", Ctrl+C and the cursor drawn while typing.
 #include "scores/LineEntry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main menu: its panel and frame, the pulse, the moves with and without the click, and
 // Enter on each row; then the whole program's way to each screen and back.
 #include "menus/MainMenu.h"

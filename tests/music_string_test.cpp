@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Music strings: the commands, their limits, the note table, the timing arithmetic and the
 // settings one string leaves for the next.
 #include <gtest/gtest.h>

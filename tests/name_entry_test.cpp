@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The name entry on the headless PC in a folder with a table: who enters, where the new row
 // goes, the bytes written back, and the game state the menu gets.
 #include "scores/NameEntry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printed form of singles against the form the C library's exact decimal expansion gives,
 // over a spread of floats that reaches every exponent, the subnormals, the neighbours of the
 // powers of ten and values whose eighth digit is an exact 5.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BIOS key table: what key names and typed characters turn into, scan code, E0 prefix,
 // shift state and the bytes the game polls.
 #include "pc/PcKeys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picture files into display memory, sprites cut from the screen and XORed back onto it, and the
 // picture writer of the build tools; fixture files live in a fresh temporary folder.
 #include "pc/Picture.h"

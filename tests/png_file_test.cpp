@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screenshots must carry the screen's palette indices and DAC colours exactly, and the reader
 // must take any PNG libpng writes while failing cleanly on damaged files.
 #include "media/PngFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runtime's random sequence must be the same on every run, from the very first value.
 #include "pc/Random.h"
 

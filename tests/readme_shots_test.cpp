@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The README's screenshots are what tools/readme-shots.sh makes of today's game.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recordings: presses taken in at the game's time points replay at the same points, every press
 // of the keyboard has a name that reads back as the same press, and the file written line by
 // line reads back as the presses, their times and the clock, to the last bit.

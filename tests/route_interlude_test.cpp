@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The world map between levels: which legs of the route each level shows, at once or a dot a
 // tick, where the dots fall, and slow legs that run into the evening and past midnight.
 #include "levels/RouteInterlude.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Headless scripts: what each command turns into, in what order, with which lock state, and
 // which lines are refused with which line number.
 #include "replay/Script.h"

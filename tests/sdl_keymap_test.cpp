@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's keyboard with hand-made SDL events: the layouts' presses of KeymapCases.h, and
 // what only SDL does: auto-repeat, and the fallback when no text event comes.
 #include "backends/window/SdlKeymap.h"

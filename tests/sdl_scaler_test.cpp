@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's scaling worked out without a window: where the picture goes for each way, and
 // the line copies that give every row and column of the frame the same share of the window.
 #include "backends/window/SdlScaler.h"

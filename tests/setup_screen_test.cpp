@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The setup screen: the sound switch on a cleared panel, the slider's steps and ends, the
 // moves of both states with and without the click, and the ways out.
 #include "menus/SetupScreen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The monkey soak's own parts: the monkey's scripts are valid and reproducible, and a failing
 // script is cut down to the lines the fault needs.
 #include <gtest/gtest.h>

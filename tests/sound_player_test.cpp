@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound queue and its player: beats and periods, the counts the game waits on, flushing,
 // the requests honoured on the next beat, and the synthesised samples.
 #include <gtest/gtest.h>

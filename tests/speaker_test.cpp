@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tone service and the music strings as the game uses them: tone limits and lengths,
 // foreground waits, long and appended tunes, and the zero-length tone that silences everything.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up on the headless PC: the defaults, the sprites, the break keys, and pacing.
 #include "menus/StartUp.h"
 

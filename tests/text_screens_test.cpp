@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The instructions page and the quit screen: their texts at their cells, the wait that only
 // Enter ends, and the display modes on the way out.
 #include <gtest/gtest.h>

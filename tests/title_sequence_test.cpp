@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title sequence on the headless PC: both fades step by step at any time of day, the logo's
 // fills inside their shapes, and Esc in either phase.
 #include "menus/TitleSequence.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speaker's WAV file: a canonical mono 16-bit header whose sizes follow the samples, and
 // samples clamped and rounded to 16 bits.
 #include "media/WavFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's keyboard with hand-made browser key events: the layouts' presses of KeymapCases.h,
 // and what only the browser does: dead keys, and keys it cannot name.
 #include "backends/page/WebKeymap.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Words the port avoids: the name of the language the original game was written in, and its
 # runtime's statement keywords in upper case. The port speaks of the old PC and of its services
 # in its own words ("the flood fill", "the tone service"); this check keeps it that way in every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build-time tool: turns the two readable font files of assets/ (one glyph a block of '#' and
 // '.' rows) into C++ arrays, so the fonts are compiled into the program.
 #include <cstdio>

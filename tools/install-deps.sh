@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that are missing: `play` those that building and playing the game
 # need (what `make run` installs), `test` those and everything the tests, the page, the fuzzing
 # and the package need as well (what `make test` installs).

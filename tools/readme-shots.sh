@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the README's screenshots from one scripted headless game (docs/screenshots/
 # readme.script), so that they show what the game does today. A test fails when the committed
 # pictures differ from what this makes; after a change that shows, run it again and commit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record every screen shares, and the screens of the program as states of one machine.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pulse steps in the order the old loop tested them: a level that lands on an end turns
 // in the same step.
 #include "common/HighlightPulse.h"

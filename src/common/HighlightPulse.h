@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grey pulse of a highlighted row, shared by the main menu, the setup screen and the
 // high-score screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting for Enter without spinning.
 #include "common/Keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key texts the screens compare against, and the wait of the screens that only Enter ends.
 #pragma once
 

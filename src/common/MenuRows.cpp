@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared pieces of the menu-like screens.
 #include "common/MenuRows.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the main menu and the setup screen share: the panel they draw in, their rows of text,
 // the keys that move the highlight and the click that goes with a move.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // paceDelay sleeps for its counts instead of spinning through them.
 #include "common/PaceDelay.h"
 

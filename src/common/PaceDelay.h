@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's pacing: an empty counting loop whose length follows `speed`, as on the old PC,
 // where the machine's speed set how long a count took.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the three sprites sit on the sprite sheet "santa.zy", and how big their buffers are.
 // Start-up cuts them out; the artwork tool paints them there.
 #pragma once

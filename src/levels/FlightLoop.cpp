@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flight loop: the level start, then one frame after another until the time is up or the
 // player leaves with Esc.
 #include "levels/FlightLoop.h"

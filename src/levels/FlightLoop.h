@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The playing part of a level: the sleigh flies, presents drop, the HUD counts down.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A lost level: the sleigh sinks onto the picture, swaying, until the ground under it stops
 // it; then "GAME OVER!" and the points booked. Esc during the fall leaves for the menu.
 #include "levels/GameOver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A lost level: the sleigh sinks onto the picture, "GAME OVER!", the points booked.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A won level ends over the flight screen that still says "YOU MADE IT!": the fanfare, a
 // pause, the screen wiped to black row by row, and the points booked.
 #include "levels/LevelEnd.h"

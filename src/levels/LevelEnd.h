@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A won level: the fanfare, the wipe, the points booked.
 #pragma once
 

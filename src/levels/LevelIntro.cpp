@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The opening of a level: the place and the time of night on a black screen, the level's
 // colours and picture, and in Nigeria a present that falls ahead of the sleigh.
 #include "levels/LevelIntro.h"

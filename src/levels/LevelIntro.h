@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The place and time of night that open a level, then its picture.
 #pragma once
 

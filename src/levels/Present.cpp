@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The present's steps, in the order the flight loop's frame calls them.
 #include "levels/Present.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The present in flight: dropped from the sleigh with the space bar, falling with the wind and
 // a sway, scoring in a chimney of the first level or missed at the bottom of the picture. Each
 // operation is one step of the flight loop's frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The world map between levels: the route plotted dot by dot, one leg per level reached, the
 // earlier legs at once and the newest one slowly, a tick of the clock per dot.
 #include "levels/RouteInterlude.h"

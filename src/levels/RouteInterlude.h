@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The world map with the sleigh's route so far; where every level starts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One XOR drawing of the sleigh, facing the way it flies.
 #include "levels/Sleigh.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sleigh as the flight and the game-over fall draw it: the sprite of its heading, by XOR.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The old PC as the game sees it: one display, one keyboard, the BIOS clock, the runtime's
 // random numbers and the speaker, all fed by one backend (a window or a headless run).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing and reading PNG pictures through libpng. libpng reports errors by longjmp back to
 // the setjmp of the function that drives it, so each driver keeps nothing but plain pointers in
 // its own frame and reports failure by return value; the C++ side then throws.

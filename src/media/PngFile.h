@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screenshots of the headless backend: the VGA screen as an indexed PNG with the 6-bit DAC
 // palette widened to 8 bits, and a reader that tests and tools use to compare pictures.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A minimal RIFF/WAVE writer: the canonical 44-byte header, then little-endian 16-bit samples.
 #include "media/WavFile.h"
 

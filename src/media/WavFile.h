@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speaker's output as a WAV file: mono, 16-bit PCM, written as the samples come. The RIFF
 // sizes in its header follow the samples on the disk every second of sound, so that a program
 // killed while it records leaves a file that plays up to about its last second.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The instructions page: eleven lines in the 640x480 mode, in the white that the mode starts
 // with, until Enter; then the game's own mode again, cleared, for the menu to draw anew.
 #include "menus/InstructionsScreen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The instructions page, in the 640x480 mode, until Enter.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main menu: five rows in a bevelled panel inside a bevelled frame; the highlighted row
 // pulses in grey, the arrows move it with a click, Enter hands over to the row's screen.
 #include "menus/MainMenu.h"

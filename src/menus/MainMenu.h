@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hub of the program.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The quit screen: thanks and credits, Enter, a blank 640x480 screen, and the program ends.
 #include "menus/QuitScreen.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The thanks and credits that end the program.
 #pragma once
 

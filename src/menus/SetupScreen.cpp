@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The setup screen, drawn inside the menu's panel: a main state with the sound, speed and back
 // rows, and a speed state whose slider the Left and Right arrows move.
 #include "menus/SetupScreen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The setup screen: sound on or off, and the game speed on a slider.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up, in the order the original ran it.
 #include "menus/StartUp.h"
 

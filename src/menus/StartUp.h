@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry into the game: the display, the break-key traps, the sprites, the
 // title sequence and the defaults; then the main menu.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title sequence: a credit page fading in and out in grey, then the HO HO HO logo, whose
 // outlines fade in grey and whose insides fade in red. One palette step per clock tick.
 #include "menus/TitleSequence.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The credit page and the fading logo that open the game; the one screen that returns.
 #pragma once
 

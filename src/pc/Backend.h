@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a backend gives the PC services: a clock of its own (real time in the window, virtual
 // time headless), a way to wait, and a place to show the framebuffer. The game never sees it.
 #pragma once

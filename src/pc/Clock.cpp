@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BIOS time of day, derived from the backend's clock.
 #include "pc/Clock.h"
 

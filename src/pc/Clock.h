@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BIOS clock: the time of day counted in ticks of the PIT's channel 0 (65536 / 1193180 s,
 // 18.2 a second), read as seconds since midnight; and the sleep that counts those ticks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437 against Unicode, and the decoding of one UTF-8 character.
 #include "pc/CodePage437.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC's character set: code page 437 bytes for the Unicode characters of the user's layout,
 // and the UTF-8 the windowing systems hand them over in.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display's modes, palette, cursor settings and the straight-line primitives of the old
 // runtime (a pixel, a line, a box outline and a filled box), drawn into the indexed framebuffer.
 #include <algorithm>

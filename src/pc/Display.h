@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VGA display the game draws on: two indexed-colour modes, a 6-bit palette, a grid of text
 // cells with a cursor, and the drawing primitives of the old runtime's graphics.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The curved and filled shapes of the old runtime's graphics: the ellipse with its aspect, the
 // flood fill and the turtle path's moves, as the game's title logo uses them.
 #include <algorithm>

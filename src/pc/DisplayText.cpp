@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text on the graphics screen as the old runtime's text output put it there: glyphs from the VGA
 // fonts in text cells and the cursor's wrapping and scrolling.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two bitmap fonts of the VGA text cells, code page 437 order, leftmost pixel in bit 7.
 // Compiled from assets/font8x8.txt and assets/font8x16.txt.
 #pragma once

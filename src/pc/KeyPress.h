@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One key press as the PC keyboard delivered it: the set-1 make code, the E0 prefix, the shift
 // and lock state at that moment, and the bytes the BIOS would put into its type-ahead buffer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The type-ahead buffer and the key traps. Presses come from the window's thread, polls from the
 // game's; trap handlers always run on the game's thread, between two of its steps.
 #include "pc/Keyboard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard as the game polls it: the BIOS type-ahead buffer, and the old runtime's key
 // traps that swallow chosen combinations (Ctrl+Break, Ctrl+C) before they can stop the program.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printed forms of numbers that the old runtime's text output produced: integers with a
 // sign place and a trailing blank, singles with at most 7 significant digits. The digits come
 // from exact integer arithmetic on the float's bits, not from the C library's float printing,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The palettes a VGA adapter loads when a mode is set: the 16 EGA colours, a grey ramp, nine
 // 24-step hue wheels and eight blacks.
 #include <array>

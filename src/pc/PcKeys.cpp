@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The IBM PC BIOS keyboard rules (INT 16h with the 101-key extensions) as one table, and the
 // key names of the headless scripts built on it.
 #include "pc/PcKeys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC keyboard as a table: every key's set-1 make code, its E0 prefix, and what the BIOS puts
 // into the type-ahead buffer for it plain, with Shift, with Ctrl and with Alt (US layout).
 #pragma once

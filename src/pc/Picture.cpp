@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading and writing PictureFiles, capturing sprites from the screen and drawing them by XOR,
 // in the 320x200 mode where every pixel is one byte of display memory.
 #include "pc/Picture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picture files loaded straight into display memory, and the sprites the game cuts out of the
 // screen (sprite capture) and moves by XOR (XOR sprite drawing), so a second draw erases the first.
 #pragma once

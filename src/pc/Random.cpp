@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 24-bit generator: seed := (seed * 0xFD43FD + 0xC39EC3) mod 2^24.
 #include "pc/Random.h"
 

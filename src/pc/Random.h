@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runtime's random numbers: a 24-bit linear congruential sequence, and its seeding, which
 // mixes the bytes of a double into the seed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Float-to-integer conversion as the PC's floating-point unit did it by default: to the nearest
 // integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -0.5 -> 0).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one error of the game's runtime: a failing service call ends the program with a report,
 // as the old runtime of the original did.
 #pragma once

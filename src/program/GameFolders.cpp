@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the game's files beside the program or in an installed tree, and the player's table.
 #include "program/GameFolders.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the game's files are found and where its high-score table is kept. The old game had
 // one folder for everything, its pictures and its table beside the program; an installed copy
 // keeps its files in a share folder it cannot write, so the table moves to the player's home.

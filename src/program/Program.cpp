@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen machine and the top-level handling of run-time errors.
 #include "program/Program.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole run: start-up, then one screen after another until the program ends; a run-time
 // error ends it with the runtime's report.
 #pragma once

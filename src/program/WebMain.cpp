@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zyzy in the browser: the page's canvas, keys and sound stand in for the old PC's screen,
 // keyboard and speaker; the game's files come packed with the page, and the high-score table is
 // kept in the browser's storage between visits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zyzy, the desktop program. With no arguments it opens the game's window, exactly as the
 // original started; its options (CommandLine.h) serve the window, and the headless runs.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules of the game's time: fixed costs for polls, waits that jump to their end, and waits
 // on a condition that move in beats of the player, so that they end on the beat the old PC's
 // would have.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's own time, the same in the window and headless: it starts at 0 and moves only by
 // what the game does (pace counts, key polls and clock reads, waits), and the speaker's player
 // is rendered along with it. A backend says where presses come from and, in the window, holds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each line is flushed as it is written: a program that crashes or is killed leaves a recording
 // that replays up to its last press.
 #include "replay/Recording.h"

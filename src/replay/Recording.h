@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A recording of a game in the window: a script of the scripted-run format, written line by line
 // as the game runs, that the headless backend replays to the same end.
 #pragma once

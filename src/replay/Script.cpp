@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a script: each line becomes timed entries, `type` and `hold` spread into
 // single presses, and after a stable sort by time each press takes the lock state of its moment.
 #include "replay/Script.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The script of a scripted run: the time of day the run starts at, and the key presses,
 // screenshots and end of the run, each at a virtual second.
 #pragma once

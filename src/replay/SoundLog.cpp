@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing the sound log: the rows come from the player's output side, as it starts each entry.
 #include "replay/SoundLog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound log of a run: one CSV row for every sound the speaker's player starts, with its
 // start in the game's seconds, so that two runs can be compared note by note.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the table the way the old runtime read comma-separated items from a text file, and
 // writing it in the form that reading takes back unchanged.
 #include "scores/HighScoreFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The high-score table and its file "zyzy.zy": five text lines of a quoted name, a comma and a
 // score, read and written whole by the screens that need them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The high-score screen inside the menu's panel: the table read once, then every pass prints
 // it again under a title whose palette entry pulses, until Enter.
 #include "scores/HighScoreScreen.h"

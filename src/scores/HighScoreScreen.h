@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The five rows of the high-score table under a pulsing heading.
 #pragma once
 

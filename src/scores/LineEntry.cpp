@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line editor of the old runtime's keyboard input: overwrite and insert mode, the cursor
 // and word keys, the bell for what it refuses; the typed line echoed on the graphics screen,
 // with a cursor drawn by XOR so that the player sees where the typing goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One line typed at the text cursor with the old runtime's line-editing keys, and the name
 // taken from it, as the runtime's keyboard input of a text item gave it to the game.
 #pragma once

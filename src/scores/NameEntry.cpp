@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The name entry after a game over: the table is read, a total above row 5 asks for a name
 // and goes in below the rows that score as much or more, and the table is written back.
 #include "scores/NameEntry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // After a game over: a total that beats row 5 enters the table under the typed name.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interpreter of music strings: commands in, sound-queue entries out, with the old
 // runtime's own note table, timing and articulation arithmetic.
 #include "sound/MusicString.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The music-string language of the old runtime: notes, rests and settings written as
 // text ("o3mbt240l45cbagfed"), turned into entries of the sound queue one at a time.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound queue and its player: the game queues entries, the player steps them on the timer
 // beat and draws the speaker's square wave.
 #include "sound/SoundPlayer.h"

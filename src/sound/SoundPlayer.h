@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC speaker and the little player that fed it: a queue of notes consumed on a timer beat,
 // turned here into a square wave for the audio device that holds no harmonic above half
 // the sample rate.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tone service and the music strings on top of the sound queue: argument limits, durations
 // in periods of the player's beat, and the foreground waits that pace the game.
 #include "sound/Speaker.h"

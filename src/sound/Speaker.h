@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the game calls to make a sound: the tone service (one tone) and the music-string
 // language (a tune), both feeding the one shared sound queue of the PC speaker.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Debian's Chromium in headless mode, driven through its DevTools protocol over a websocket
 (python3-websocket), and a small web server for the page.
 

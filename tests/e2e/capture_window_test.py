@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of the capture keys in the real window under Xvfb: Shift+F12 records the
 speaker while the menu clicks, F12 on the instructions page writes the same PNG as a headless
 shot of that page, the title names the files, and the game never polls F12.

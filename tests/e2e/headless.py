@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Plays a small script headless, for the screens and sounds the end-to-end tests compare the
 window's and the web page's with."""
 import os

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of the menus in the real window under Xvfb: the title skipped with Esc, the
 arrow keys down to QUIT GAME, Enter on it and Enter on the quit screen end the program with
 status 0 and close the window.

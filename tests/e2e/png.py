@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Reads the PNG files the tests compare: 8-bit RGB, RGBA or palette images, not interlaced
 (the browser's screenshots and the headless backend's shots). Pixels come back as RGB tuples,
 or as palette indices with the palette beside them."""

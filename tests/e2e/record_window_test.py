@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of recordings: a game played in the real window under Xvfb with --record
 (the title skipped, a game started, presents dropped, a name typed and edited after the game
 over, the quit screen) replays headless to the same end: the same last picture, the same sound

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of the window's scaling under Xvfb, on the main menu's bevelled frame and
 text. Sharp: at window sizes where a frame row or column is no whole number of window pixels,
 every row and every column of the frame covers the same amount of the window (each band of

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of ending the program in the real window under Xvfb: a window manager's close
 request, SIGINT, SIGTERM and SIGHUP each end it promptly, whatever it is doing at that moment
 (starting, playing the title's music and fades, waiting for a key at the menu or in zyzy-keys,

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of the page in Debian's headless Chromium: the page loads without a console
 error and shows "click to start"; after the click the title runs; Esc reaches the menu, the
 arrows and Enter the quit page, which equals the headless backend's shot pixel for pixel once the

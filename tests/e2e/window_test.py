@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of the real window under Xvfb: the game's window shows the picture the
 headless run shows, keys sent with xdotool are polled as the PC's BIOS returned them, and a
 window manager's close request ends the program cleanly (stop_window_test.py ends it in more

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """An Xvfb server of one's own: the server picks a free display itself and says which, so that
 test runs started at the same moment never share one. And the programs a test starts, killed at
 its end if they still run, so that a failed test leaves nothing behind."""

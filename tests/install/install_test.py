@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The installed game: `cmake --install` into a scratch prefix lays out every file, the tree
 still works after it is moved, and with its share folder read-only a whole game keeps the
 table in the player's data folder, made from the shipped table and read back by the next run.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """What the install tests share: the files an installed game must hold, a whole scripted game
 played from an installed tree as an ordinary player, and a fingerprint of a tree."""
 import glob

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The Debian package that package_build_test.py built: it depends on the Debian libraries the
 game links and holds every installed file; unpacked with dpkg -x into a scratch root, it plays a
 whole game for a player whose home is a scratch folder, whose data folder then holds the score,

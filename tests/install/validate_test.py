@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The installed desktop entry, metainfo and man pages pass Debian's checkers:
 desktop-file-validate, appstreamcli validate --pedantic --no-net, and groff -man -ww -z on each
 manual page. Prints what each checker said; skips (exit 77) when one of them is not installed.

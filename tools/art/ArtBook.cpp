@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the pixel-art text files and stamping their grids onto the screen.
 #include "ArtBook.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixel art kept as readable text: a legend that maps characters to palette indices, then named
 // grids of those characters, stamped onto the screen by the artwork tool.
 #pragma once

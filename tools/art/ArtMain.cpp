@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zyzy-art: paints the game's four pictures and writes them, with the shipped high-score
 // table, into the folder of the game's executable, and the game's icons into a folder of
 // their own. Run by the build.

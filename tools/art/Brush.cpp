@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting helpers built from the display's lines, ellipses and flood fill.
 #include "Brush.h"
 

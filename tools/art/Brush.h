@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small painting helpers on top of the display's own services: filled shapes built from
 // horizontal lines, discs from an ellipse and a flood fill, and a repeatable scatter of dots.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a chimney's opening must lie in the first level's picture so that a present whose
 // corner enters the chimney's scoring zone is seen dropping into it.
 #pragma once

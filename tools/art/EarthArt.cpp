@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "earth.zy": the world seen from above the North Pole, so that the route interlude's dots
 // run from Santa's home at the pole down to England, on to Nigeria, out over the Atlantic and
 // back. Made from NASA's Blue Marble, sorted into a few flat land and sea tones that read well

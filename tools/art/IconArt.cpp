@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's icon in the desktop's sizes, cut from the sprite sheet the game itself loads: the
 // sleigh with a present falling from it on the night sky, and the present alone where the
 // sleigh would be too small to make out.

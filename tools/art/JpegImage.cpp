@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libjpeg reports errors by a callback that must not return; it jumps back to readJpeg, which
 // turns the message into an exception once libjpeg's C frames are gone.
 #include "JpegImage.h"

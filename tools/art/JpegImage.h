@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a JPEG photograph (NASA's Blue Marble) into memory with libjpeg.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "level2.zy": Nigeria at one minute past midnight: thatched round houses and a Hausa house
 // round a sandy yard, palms, a fire and Zuma Rock, in the level introduction's warm ramp.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The painters of the game's pictures. Each one starts from a freshly cleared 320x200 screen
 // (every pixel index 0, the default VGA palette) and paints one picture on it.
 #pragma once

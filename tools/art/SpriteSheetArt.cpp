@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sprite sheet "santa.zy": start-up cuts the sleigh (both ways) and the present out of it.
 #include "Painters.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "level1.zy": England at midnight. A snowy village under a crescent moon, its four chimneys
 // standing exactly under the scoring zones of the chimney test.
 #include <algorithm>

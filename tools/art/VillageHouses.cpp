@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The houses of the English village. Their chimney crowns are placed from the scoring zones,
 // so the picture and the chimney test can never drift apart.
 #include <algorithm>

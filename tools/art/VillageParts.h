@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The houses, chimneys and lane of the English village, shared by the level-1 painter.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zyzy-keys: opens the game's window and prints every key the game would poll, one line of
 // hexadecimal bytes each, with the game's break-key traps in force. For checking the keyboard
 // under a real window system, by hand or from the end-to-end tests.

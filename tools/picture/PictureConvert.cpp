@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two conversions of zyzy-picture: a PictureFile to an indexed PNG, and any PNG back to a
 // full-screen PictureFile in the 320x200 palette.
 #include "PictureConvert.h"

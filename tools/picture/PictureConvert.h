@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversions of zyzy-picture, shared by the tool and its fuzz target.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zyzy-picture: turns the game's pictures into PNGs and back, so they can be looked at and
 // touched up in any paint program.
 //   zyzy-picture to-png [--ramp 1|2] IN.zy OUT.png

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the monkey presses: mostly the keys the game reads (the arrows, Enter, Esc, Space and
 // the letters of a name), then every other key of the PC keyboard, Shift, Ctrl and Alt
 // combinations, lock changes, bursts faster than the BIOS buffer takes them, held keys with

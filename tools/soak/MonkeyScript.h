@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The monkey: a headless script of random presses at random moments, as a child let loose on
 // the old PC's keyboard would type them. The same seed gives the same script.
 #pragma once

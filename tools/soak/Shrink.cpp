@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Delta debugging over the lines of a script: the result fails, and without any single one of
 // its lines (but the last) it would not.
 #include "soak/Shrink.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cutting a failing script down: the fewest lines that still fail, found by delta debugging
 // (try the script without one chunk of lines after another, in ever smaller chunks).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The soak's checks, made every time the game waits, which every screen does at least once a
 // pass: the shared state keeps `speed` within the setup slider's range and the sound switch at
 // "ON" or "OFF"; the high-score file reads back as five rows in order whenever it changes; and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One run of the monkey soak: the real program on the headless backend in a game folder of
 // its own, in a child process so that a crash or a hang ends the run and not the soak, with
 // the checks the soak makes at every step of the game.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zyzy-soak: the monkey soak. Runs the real game on the headless backend with random keys for
 // many virtual hours, in a game folder of its own, and stops at the first fault with the
 // shortest script that still shows it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zyzy-tune: plays music strings and tones through the game's speaker code, on the sound card
 // or, with --headless, in virtual time into a sound log and a WAV file. How a tune is checked
 // by ear and by numbers.

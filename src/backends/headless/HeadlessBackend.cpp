@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Virtual time: the game's time as both backends keep it (GameTime), here as fast as the machine
 // allows, with scripted presses arriving when it reaches them.
 #include "backends/headless/HeadlessBackend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless backend: the game runs on a virtual clock as fast as the machine allows, takes
 // its key presses from a script, and writes screenshots, a sound log and the speaker's output.
 #pragma once

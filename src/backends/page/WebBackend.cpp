@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page: the game runs on the browser's only thread and sleeps through Asyncify, so every wait
 // hands the browser its turn: it paints the canvas, delivers key events and asks for sound.
 #include "backends/page/WebBackend.h"

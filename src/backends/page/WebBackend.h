@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page backend: the browser's canvas shows the framebuffer at the old monitor's 4:3 shape,
 // its key events become PC key presses, WebAudio plays the speaker, and the game's waits are
 // real sleeps that give the browser its turn.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser's physical key names to the PC's set-1 make codes, and the layout's characters to
 // code page 437; everything else by the BIOS table of PcKeys.
 #include "backends/page/WebKeymap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's keyboard: the browser's key-down events turned into PC key presses, with the set-1
 // scan codes of the physical keys and the characters of the user's own layout.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's own copy of a kept file is in its folder in memory, where the game reads and
 // writes it as it would on a disk. A save takes it to the browser's storage, merged with what
 // other tabs of the page saved since this one last looked: the look and the write are one

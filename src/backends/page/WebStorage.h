@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's disk: the game's folder lives in memory, filled from the files packed with the
 // page; the files the game writes are kept in the browser's persistent storage between visits.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page around the game: the cover that waits for the first click (browsers allow sound
 // only after one), fullscreen on F11 or the button, and what the page shows when the run ends.
 "use strict";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the sound card, and the ring between the game's time and the card.
 #include "backends/window/SdlAudio.h"
 

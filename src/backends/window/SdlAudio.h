@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speaker on the sound card. The game's time renders the speaker, so that every wait on a
 // sound ends at the same moment as in a replay; the samples go into a ring that SDL's audio
 // callback plays a little behind, at the card's own pace.

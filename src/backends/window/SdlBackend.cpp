@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window backend's parts put together: the game's waits and polls show its frames and move
 // its time (WindowTime), and run() splits the program into the game thread and the event thread.
 #include "backends/window/SdlBackend.h"

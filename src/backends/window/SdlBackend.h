@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window backend: SDL2 shows the framebuffer in a window at the old monitor's 4:3 shape,
 // turns key presses into PC key presses, and plays the speaker through the sound card. The game
 // runs on a thread of its own; the main thread handles the window (WindowEvents), and the two

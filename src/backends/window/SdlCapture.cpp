@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // F12's screenshots and Shift+F12's recordings of the window, written beside each other in the
 // player's pictures folder.
 #include "backends/window/SdlCapture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's capture keys, which the game never sees: F12 keeps the screen as an indexed PNG
 // of the game's own pixels, Shift+F12 starts and stops recording the speaker's output to a WAV
 // file. Both go to the player's pictures folder, named by the date and time; the window's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pads as keys: each press of a mapped button, and each push of the stick past its dead zone,
 // becomes one key press, as a key struck once; holding does not repeat.
 #include "backends/window/SdlGamepads.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL's keys to the PC's: physical keys by their USB usage to set-1 make codes, characters by the
 // user's layout to code page 437, and everything else by the BIOS table of PcKeys.
 #include "backends/window/SdlKeymap.h"

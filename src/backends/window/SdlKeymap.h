@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's keyboard: SDL key-down and text events turned into PC key presses, with the
 // set-1 scan codes of the physical keys and the characters of the user's own layout.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three ways of showing the old PC's frame in a window of any size. A 320x200 frame on a
 // 4:3 picture has rows 1.2 times as tall as its columns are wide, so at most window sizes a row
 // is no whole number of window rows: the sharp way gives each row exactly its share of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the window fills itself with the old PC's picture: the 4:3 shape of the old monitor, and
 // the three ways of scaling the frame to a window of any size (sharp, pixel, smooth).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound card for the tools: the game's time renders the speaker into it.
 #include "backends/window/SoundCardBackend.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real time and the sound card, with no window and no keys: the game's time, held back to the
 // wall clock, renders the speaker for the card. For the tools that play sound on their own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listening thread waits in sigwait, which takes a blocked signal as it comes: no handler
 // runs at an unlucky moment, and no wake-up can be lost between a check and a sleep.
 #include "backends/window/StopSignals.h"

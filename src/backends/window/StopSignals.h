@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SIGINT, SIGTERM and SIGHUP in the window: one thread of their own takes them, so that a
 // signal never lands on a thread that cannot act on it (the event loop asleep on the X
 // connection would not wake for it).
