@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Writing the sound log: the rows come from the player's output side, as it starts each entry.
+// Writing the sound log: the rows come from the player's entry log, as it starts each entry.
 #include "replay/SoundLog.h"
 
 #include <algorithm>
