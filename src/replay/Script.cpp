@@ -3,22 +3,18 @@
 // single presses, and after a stable sort by time each press takes the lock state of its moment.
 #include "replay/Script.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string_view>
 
 #include "pc/PcKeys.h"
+#include "pc/SafeFiles.h"
 
 namespace zyzy {
 
@@ -359,33 +355,21 @@ std::string scriptBytes(const std::string& path) {
     const auto cannot = [&](const std::string& what, const std::string& why) {
         return ScriptError(0, "cannot " + what + " script '" + path + "': " + why);
     };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw cannot("open", std::strerror(errno));
-    std::string bytes;
-    std::string fault;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        fault = std::strerror(errno);
-    } else if (S_ISDIR(info.st_mode)) {
-        fault = "it is a folder";
-    } else if (!S_ISREG(info.st_mode)) {
-        fault = "it is not a regular file";
+    std::error_code error;
+    const FileHandle file = openRegularFile(path, Links::follow, error);
+    if (error == notARegularFile()) {
+        std::error_code ignored;
+        throw cannot("read", std::filesystem::is_directory(path, ignored)
+                                 ? "it is a folder"
+                                 : "it is not a regular file");
     }
-    char chunk[1 << 16];
-    while (fault.empty()) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno != EINTR) fault = std::strerror(errno);
-        } else if (bytes.size() + static_cast<std::size_t>(got) > kMaxScriptBytes) {
-            fault = "larger than " + std::to_string(kMaxScriptBytes >> 20) +
-                    " MiB, more than any script needs";
-        } else {
-            bytes.append(chunk, static_cast<std::size_t>(got));
-        }
+    if (!file) throw cannot("open", error.message());
+    std::string bytes = readUpTo(file, kMaxScriptBytes + 1, error);
+    if (error) throw cannot("read", error.message());
+    if (bytes.size() > kMaxScriptBytes) {
+        throw cannot("read", "larger than " + std::to_string(kMaxScriptBytes >> 20) +
+                                 " MiB, more than any script needs");
     }
-    ::close(fd);
-    if (!fault.empty()) throw cannot("read", fault);
     return bytes;
 }
 
