@@ -17,6 +17,7 @@
 #include "pc/PcKeys.h"
 #include "replay/GameTime.h"
 #include "replay/Script.h"
+#include "replay/ScriptClock.h"
 #include "sound/SoundPlayer.h"
 
 namespace zyzy {

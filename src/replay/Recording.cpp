@@ -8,6 +8,7 @@
 #include "pc/OutputFile.h"
 #include "pc/PcKeys.h"
 #include "replay/Script.h"
+#include "replay/ScriptClock.h"
 
 namespace zyzy {
 

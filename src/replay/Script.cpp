@@ -7,7 +7,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -15,17 +14,15 @@
 
 #include "pc/PcKeys.h"
 #include "pc/SafeFiles.h"
+#include "replay/ScriptClock.h"
 
 namespace zyzy {
 
 namespace {
 
-constexpr int kSecondsPerMinute = 60;
-constexpr int kSecondsPerHour = 3600;
 constexpr int kMaxHour = 23;
 constexpr int kMaxMinute = 59;
 constexpr int kMaxSecond = 59;
-constexpr double kHundredthsPerSecond = 100.0;
 // The longest hold: an hour of auto-repeat is already more than 100000 presses.
 constexpr double kMaxHoldSeconds = 3600.0;
 // What a script can make the program hold. Each timed entry (a key, a character of a `type`, a
@@ -41,13 +38,6 @@ constexpr std::size_t kMaxScriptBytes = 16 << 20;
 // not be lost to the last bit of a double.
 constexpr double kTimeTolerance = 1e-9;
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
-// The time of day a `clock` line of so many hundredths since midnight sets: its whole seconds
-// plus its hundredths, added up the way the reader adds them.
-double clockOfHundredths(long hundredths) {
-    return static_cast<double>(hundredths / 100) +
-           static_cast<double>(hundredths % 100) / kHundredthsPerSecond;
-}
 
 struct Token {
     std::string text;
@@ -421,34 +411,6 @@ Script parseScript(std::istream& in) {
 Script loadScript(const std::string& path) {
     std::istringstream in(scriptBytes(path));
     return parseScript(in);
-}
-
-std::string clockText(double secondsSinceMidnight) {
-    // The last hundredth whose clock is not after the given time. Multiplied by 100, a clock as
-    // a line sets it can land just below its hundredth (21:53:00.18 gives 7878017.999...), and
-    // the clock read back from a line must be written as that same line again.
-    auto hundredths = static_cast<long>(std::floor(secondsSinceMidnight * kHundredthsPerSecond));
-    while (hundredths > 0 && clockOfHundredths(hundredths) > secondsSinceMidnight) --hundredths;
-    while (clockOfHundredths(hundredths + 1) <= secondsSinceMidnight) ++hundredths;
-    const long seconds = hundredths / 100;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld.%02ld", seconds / kSecondsPerHour % 24,
-                  seconds / kSecondsPerMinute % kSecondsPerMinute, seconds % kSecondsPerMinute,
-                  hundredths % 100);
-    return text;
-}
-
-double clockOfScript(double secondsSinceMidnight) {
-    std::istringstream line("clock " + clockText(secondsSinceMidnight));
-    return parseScript(line).clockStart;
-}
-
-std::string timeText(double seconds) {
-    // The shortest decimal that reads back as the same double, without an exponent.
-    char text[64];
-    const auto [end, error] =
-        std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed);
-    return error == std::errc() ? std::string(text, end) : std::string("0");
 }
 
 }  // namespace zyzy

@@ -57,12 +57,4 @@ Script parseScript(std::istream& in);
 // The script in the file at `path`, which must be a regular file of at most 16 MiB.
 Script loadScript(const std::string& path);
 
-// A time of day as a `clock` line writes it, "HH:MM:SS.hh", cut down to its hundredths.
-std::string clockText(double secondsSinceMidnight);
-// The time of day such a line sets: `secondsSinceMidnight` cut down to its hundredths, to
-// the last bit as a script that names it reads it back.
-double clockOfScript(double secondsSinceMidnight);
-// A time for an `at` line, which a script reads back as exactly `seconds`.
-std::string timeText(double seconds);
-
 }  // namespace zyzy

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "pc/Keyboard.h"
+#include "replay/ScriptClock.h"
 
 namespace zyzy {
 
