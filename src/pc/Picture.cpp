@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "pc/Rounding.h"
@@ -155,24 +154,15 @@ void writePicture(const Display& display, const std::string& fileName) {
     putWord(header, kOffsetAt, 0);
     putWord(header, kLengthAt, static_cast<unsigned>(kFullScreenBytes));
 
-    // Written under a temporary name and renamed at the end, so that a failed write never
+    // Written under a name of its own and renamed at the end, so that a failed write never
     // leaves a half picture under the real name.
-    const std::string partName = fileName + ".part";
-    bool written = false;
-    {
-        std::ofstream file(partName, std::ios::binary | std::ios::trunc);
-        if (file) {
-            file.write(reinterpret_cast<const char*>(header.data()), header.size());
-            file.write(reinterpret_cast<const char*>(display.pixels().data()),
-                       static_cast<std::streamsize>(display.pixels().size()));
-            file.close();
-            written = !file.fail();
-        }
-    }
+    std::string bytes(header.begin(), header.end());
+    bytes.append(display.pixels().begin(), display.pixels().end());
+    const std::filesystem::path target = fileName;
     std::error_code error;
-    if (written) std::filesystem::rename(partName, fileName, error);
-    if (!written || error) {
-        std::filesystem::remove(partName, error);
+    NewFile file(target.parent_path(), target.filename().string() + ".part-", 0666, error);
+    if (error || !file.write(bytes, error) ||
+        !file.commit(target, error, NewFile::Durability::unsynced)) {
         throw RuntimeError("cannot write the picture file " + fileName);
     }
 }

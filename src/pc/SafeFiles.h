@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The file operations that stay safe in a folder shared with other users and other copies of
 // the game: regular files opened without following a planted link or waiting on a FIFO, new
-// files under names nobody else holds, advisory locks, and syncs. The one place that speaks
-// to the operating system's files directly.
+// files under names nobody else holds, advisory locks, and syncs. The table, the pictures, the
+// scripts and the PNG files go through them; the outputs the game only writes, OutputFile.
 #pragma once
 
 #include <chrono>
