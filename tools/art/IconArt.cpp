@@ -21,6 +21,9 @@ constexpr std::uint8_t kSky = 176;   // the darkest blue of the VGA's default pa
 constexpr std::uint8_t kStar = 15;   // white
 constexpr int kSleighFromSize = 48;  // below this the present is the whole icon
 constexpr int kPixelsPerSleighScale = 32;
+// A maskable icon keeps what matters inside the middle circle of 80 % of its width: the sleigh
+// and its present (30 by 26 sprite pixels, 40 across the diagonal) on an icon 52 of them wide.
+constexpr int kPixelsPerMaskableScale = 52;
 constexpr int kPixelsPerPresentScale = 10;
 constexpr int kPresentOffsetX = 10;  // where the flight loop lets a present go
 constexpr int kFallGap = 2;          // sprite pixels between the sleigh and its present
@@ -62,7 +65,8 @@ SpriteImage cut(Display& sheet, const SpriteRect& rect) {
     return sprite;
 }
 
-Icon paintIcon(int size, const SpriteImage& sleigh, const SpriteImage& present) {
+Icon paintIcon(int size, const SpriteImage& sleigh, const SpriteImage& present,
+               int pixelsPerScale = kPixelsPerSleighScale) {
     Icon icon(size);
     if (size < kSleighFromSize) {
         const int scale = size / kPixelsPerPresentScale;
@@ -70,7 +74,7 @@ Icon paintIcon(int size, const SpriteImage& sleigh, const SpriteImage& present) 
                    (size - present.height() * scale) / 2, scale);
         return icon;
     }
-    const int scale = size / kPixelsPerSleighScale;
+    const int scale = size / pixelsPerScale;
     for (const auto& [x, y] : kStars) icon.star(x, y, scale);
     const int height = (sleigh.height() + kFallGap + present.height()) * scale;
     const int left = (size - sleigh.width() * scale) / 2;
@@ -88,12 +92,15 @@ void writeIcons(const Display& spriteSheet, const std::string& folder) {
     const SpriteImage sleigh = cut(sheet, kSantaRightRect);
     const SpriteImage present = cut(sheet, kPresentRect);
     std::filesystem::create_directories(folder);
-    for (const int size : kIconSizes) {
-        const Icon icon = paintIcon(size, sleigh, present);
-        const std::string name = std::to_string(size) + "x" + std::to_string(size) + ".png";
+    const auto write = [&](const Icon& icon, int size, const std::string& suffix) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size) + suffix;
         writeIndexedPng(folder + "/" + name, size, size, icon.pixels(), sheet.palette().data(),
                         kPaletteCapacity);
-    }
+    };
+    for (const int size : kIconSizes) write(paintIcon(size, sleigh, present), size, ".png");
+    for (const int size : kPageIconSizes) write(paintIcon(size, sleigh, present), size, ".png");
+    write(paintIcon(kMaskableIconSize, sleigh, present, kPixelsPerMaskableScale), kMaskableIconSize,
+          "-maskable.png");
 }
 
 }  // namespace zyzy::art

@@ -25,9 +25,13 @@ void paintEarth(Display& display, const ArtBook& earth, const std::string& blueM
 
 // The sizes of the desktop's icon theme the game's icon comes in.
 inline constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+// The sizes a web page's manifest asks for, for the page installed as an app.
+inline constexpr int kPageIconSizes[] = {192, 512};
+inline constexpr int kMaskableIconSize = 512;
 
 // The game's icon from the sprites of `spriteSheet` ("santa.zy"), one indexed PNG a size,
-// named NxN.png, in `folder`.
+// named NxN.png, in `folder`: the desktop's sizes, the page's, and NxN-maskable.png, which a
+// phone may cut to a circle or a rounded square.
 void writeIcons(const Display& spriteSheet, const std::string& folder);
 
 }  // namespace zyzy::art
