@@ -61,17 +61,15 @@ BROKEN_ENTRIES = [
     ("a table that is not bytes", file_entry(json.dumps(SHIPPED.decode()))),
     ("a folder's entry", f"{{mode: {FOLDER_MODE}}}"),
 ]
-SAVED_KEY = "/saved/zyzy.zy"
+SAVED_KEY = "zyzy.zy"
 # Opens the page's database as the page does, creating it when it is not there yet.
 OPEN_STORE = """(job) => new Promise((resolve, reject) => {
-    const open = indexedDB.open("/saved", 21);
-    open.onupgradeneeded = () => {
-        open.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp");
-    };
+    const open = indexedDB.open("zyzy", 1);
+    open.onupgradeneeded = () => open.result.createObjectStore("files");
     open.onerror = () => reject(open.error);
     open.onsuccess = () => {
-        const transaction = open.result.transaction("FILE_DATA", "readwrite");
-        const result = job(transaction.objectStore("FILE_DATA"));
+        const transaction = open.result.transaction("files", "readwrite");
+        const result = job(transaction.objectStore("files"));
         transaction.oncomplete = () => {
             open.result.close();
             resolve(result.value);
@@ -167,7 +165,7 @@ def broken_tables(page, url, expected):
         aside = page.evaluate(SET_ASIDE)
         assert len(aside) == 1 and aside[0][1] == planted, f"{what}: set aside as {aside}"
         warnings = warnings_since(page, said)
-        name = aside[0][0].removeprefix("/saved/")
+        name = aside[0][0]
         assert len(warnings) == 1 and name in warnings[0], f"{what}: the console said {warnings}"
         show_high_scores(page, expected["shipped"], f"HIGH SCORE after {what}")
         print(f"web: {what} was kept as {name}, said once, and HIGH SCORE shows the shipped "

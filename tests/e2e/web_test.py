@@ -68,15 +68,15 @@ LISTEN_TO_SPEAKER = """(() => {
     };
 })()"""
 SAVED_TABLE_STORE = """(mode, job) => new Promise((resolve) => {
-    const open = indexedDB.open("/saved");
+    const open = indexedDB.open("zyzy");
     open.onerror = () => resolve(null);
     open.onsuccess = () => {
-        const store = open.result.transaction("FILE_DATA", mode).objectStore("FILE_DATA");
+        const store = open.result.transaction("files", mode).objectStore("files");
         job(store, resolve);
     };
 })"""
 READ_SAVED_TABLE = f"""({SAVED_TABLE_STORE})("readonly", (store, resolve) => {{
-    const get = store.get("/saved/zyzy.zy");
+    const get = store.get("zyzy.zy");
     get.onsuccess = () => resolve(get.result ? Array.from(get.result.contents) : null);
     get.onerror = () => resolve(null);
 }})"""

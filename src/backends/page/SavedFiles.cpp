@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The saved files sit in the browser's IndexedDB, in the database and the form the page has
-// always kept them in: an entry a file, keyed by its path under "/saved", holding the file's
-// date, mode and bytes. Every replacement looks at the entry and writes it in one transaction,
-// which the browser runs whole, or not at all, and never beside another tab's.
+// The saved files sit in the browser's IndexedDB, in a database of the game's own: an entry a
+// file, keyed by its name, holding the file's date, mode and bytes. Every replacement looks at
+// the entry and writes it in one transaction, which the browser runs whole, or not at all, and
+// never beside another tab's.
 #include "backends/page/SavedFiles.h"
 
 #include <emscripten.h>
@@ -11,11 +11,11 @@ namespace zyzy {
 
 namespace {
 
-constexpr const char* kDatabase = "/saved";
-
-std::string savedKey(const std::string& name) {
-    return std::string(kDatabase) + "/" + name;
-}
+constexpr const char* kDatabase = "zyzy";
+// Earlier pages kept the files in this database, under "/saved/NAME", as the browser's file
+// system of their toolchain lays them out; any page of the same kind on the site shares it, so
+// it is only ever read.
+constexpr const char* kSharedDatabase = "/saved";
 
 int kindCode(SavedEntry::Kind kind) {
     return static_cast<int>(kind);
@@ -25,9 +25,15 @@ int kindCode(SavedEntry::Kind kind) {
 // SavedEntry::Kind's numbers: 0 none, 1 a file, 2 anything else.
 // clang-format off
 
-EM_ASYNC_JS(int, openDatabase, (const char* name), {
+// Opens `name`, or creates it holding the entries the shared database keeps under `oldName/` and
+// one of `names` (one a line), read before it is created: whichever tab creates it puts them in
+// the creation's own transaction, so no tab ever sees the new database without them. `open`
+// gives null for a database that does not exist when it is not to be created (the aborted
+// upgrade leaves none behind: the shared one is never made by this page). A later page that
+// changes the database's form waits for no tab of this one: a tab closes it when asked.
+EM_ASYNC_JS(int, openDatabase, (const char* name, const char* oldName, const char* names), {
     const saved = Module.zyzySaved = {
-        table: "FILE_DATA",
+        table: "files",
         kind: (entry) => {
             if (entry === undefined) return 0;
             const isFile = entry !== null && entry.contents instanceof Uint8Array &&
@@ -38,31 +44,67 @@ EM_ASYNC_JS(int, openDatabase, (const char* name), {
         fail: (what, error) => console.error("zyzy: the saved files cannot be " + what + ":", error),
         read: new Uint8Array(0),
     };
-    return await new Promise((resolve) => {
-        try {
-            // The version and the table's shape are those the page's files were first kept in.
-            const request = indexedDB.open(UTF8ToString(name), 21);
-            request.onupgradeneeded = () => {
-                const files = request.result.objectStoreNames.contains(saved.table)
-                    ? request.transaction.objectStore(saved.table)
-                    : request.result.createObjectStore(saved.table);
-                if (!files.indexNames.contains("timestamp")) {
-                    files.createIndex("timestamp", "timestamp", {unique: false});
-                }
-            };
-            request.onsuccess = () => {
-                saved.database = request.result;
-                resolve(1);
-            };
-            request.onerror = () => {
-                saved.fail("read", request.error);
-                resolve(0);
-            };
-        } catch (error) {
-            saved.fail("read", error);
-            resolve(0);
-        }
+    const version = 1;
+    const open = (databaseName, openVersion, create) => new Promise((resolve, reject) => {
+        const request = openVersion ? indexedDB.open(databaseName, openVersion)
+                                    : indexedDB.open(databaseName);
+        let declined = false;
+        request.onupgradeneeded = (event) => {
+            if (event.oldVersion !== 0) return;
+            if (!create) {
+                declined = true;
+                request.transaction.abort();
+                return;
+            }
+            create(request.result.createObjectStore(saved.table));
+        };
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = (event) => {
+            event.preventDefault();
+            if (declined) {
+                resolve(null);
+            } else {
+                reject(request.error);
+            }
+        };
     });
+    const oldEntries = async () => {
+        const found = [];
+        const old = await open(UTF8ToString(oldName)).catch(() => null);
+        if (!old) return found;
+        if (old.objectStoreNames.contains("FILE_DATA")) {
+            const files = old.transaction("FILE_DATA", "readonly").objectStore("FILE_DATA");
+            await Promise.all(UTF8ToString(names).split("\n").map((file) => new Promise((done) => {
+                const get = files.get(UTF8ToString(oldName) + "/" + file);
+                get.onsuccess = () => {
+                    if (get.result !== undefined) found.push({name: file, entry: get.result});
+                    done();
+                };
+                get.onerror = (event) => {
+                    event.preventDefault();
+                    done();
+                };
+            })));
+        }
+        old.close();
+        return found;
+    };
+    try {
+        const databaseName = UTF8ToString(name);
+        let database = await open(databaseName, version, null);
+        if (!database) {
+            const entries = await oldEntries().catch(() => []);  // none, rather than no storage
+            database = await open(databaseName, version, (files) => {
+                for (const old of entries) files.put(old.entry, old.name);
+            });
+        }
+        database.onversionchange = () => database.close();
+        saved.database = database;
+        return 1;
+    } catch (error) {
+        saved.fail("read", error);
+        return 0;
+    }
 });
 
 // The kind of the entry at `key`, its bytes kept for copyReadBytes; -1 when the read failed.
@@ -155,12 +197,14 @@ EM_ASYNC_JS(int, swapEntry, (const char* key, int expectedKind, const char* expe
 
 }  // namespace
 
-bool openSavedFiles() {
-    return openDatabase(kDatabase) != 0;
+bool openSavedFiles(const std::vector<std::string>& names) {
+    std::string lines;
+    for (const std::string& name : names) lines += (lines.empty() ? "" : "\n") + name;
+    return openDatabase(kDatabase, kSharedDatabase, lines.c_str()) != 0;
 }
 
 std::optional<SavedEntry> readSavedEntry(const std::string& name) {
-    const int kind = readEntry(savedKey(name).c_str());
+    const int kind = readEntry(name.c_str());
     if (kind < 0) return std::nullopt;
     SavedEntry entry{static_cast<SavedEntry::Kind>(kind), {}};
     entry.bytes.resize(static_cast<std::size_t>(readBytesSize()));
@@ -170,10 +214,9 @@ std::optional<SavedEntry> readSavedEntry(const std::string& name) {
 
 SavedReplacement replaceSavedEntry(const std::string& name, const SavedEntry& expected,
                                    const std::string& bytes, const std::string& setAsideAs) {
-    const std::string asideKey = setAsideAs.empty() ? "" : savedKey(setAsideAs);
-    const int taken = swapEntry(savedKey(name).c_str(), kindCode(expected.kind),
-                                expected.bytes.data(), static_cast<int>(expected.bytes.size()),
-                                bytes.data(), static_cast<int>(bytes.size()), asideKey.c_str());
+    const int taken = swapEntry(name.c_str(), kindCode(expected.kind), expected.bytes.data(),
+                                static_cast<int>(expected.bytes.size()), bytes.data(),
+                                static_cast<int>(bytes.size()), setAsideAs.c_str());
     if (taken < 0) return {SavedReplacement::Outcome::failed, {}};
     if (taken == 0) return {SavedReplacement::Outcome::changedMeanwhile, {}};
     std::string asideName;

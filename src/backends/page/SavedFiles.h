@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zyzy {
 
@@ -21,8 +22,10 @@ struct SavedEntry {
 };
 
 // Opens the page's storage, waiting for the browser. False, and said in the console, when the
-// browser keeps no storage for the page (a private window, a page opened as a file).
-bool openSavedFiles();
+// browser keeps no storage for the page (a private window, a page opened as a file). The first
+// open creates it with the copies of `names` that earlier pages kept in the database they
+// shared with other pages of the site, so that a player's table outlives the move.
+bool openSavedFiles(const std::vector<std::string>& names);
 
 // The entry saved under `name`; none when the read failed, which the console is told.
 std::optional<SavedEntry> readSavedEntry(const std::string& name);

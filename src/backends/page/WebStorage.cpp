@@ -93,7 +93,9 @@ WebStorage::WebStorage(std::string gameFolder, std::vector<KeptFileRules> keptFi
     if (::chdir(gameFolder.c_str()) != 0) {
         throw std::runtime_error("the game's files are missing from the page: " + gameFolder);
     }
-    const bool storageWorks = openSavedFiles();
+    std::vector<std::string> names;
+    for (const KeptFileRules& rules : keptFiles) names.push_back(rules.name);
+    const bool storageWorks = openSavedFiles(names);
     for (KeptFileRules& rules : keptFiles) {
         KeptFile& file = kept_.emplace_back();
         file.rules = std::move(rules);
