@@ -14,7 +14,7 @@ SEED ?= 1
 SOURCES = $(shell find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
 .PHONY: run test check deps test-deps build build-asan format-check words-check format bench web package \
-	fuzz fuzz-build fuzz-ci soak tsan
+	web-dist fuzz fuzz-build fuzz-ci soak tsan
 
 run: build
 	$(BUILD)/bin/zyzy
@@ -82,14 +82,18 @@ tsan: test-deps
 bench: build
 	bench/headless-speed.sh $(BUILD)
 
-# The page for the browser (build-web/): Debian's emscripten, with the pictures made by the
-# native build. Serve it with `python3 -m http.server -d build-web`.
+# The page for the browser (build-web/page/): Debian's emscripten, with the pictures made by the
+# native build. Serve it with `python3 -m http.server -d build-web/page`.
 WEB_BUILD ?= build-web
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 web: test-deps build
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	    -DZYZY_WERROR=ON -DZYZY_NATIVE_BUILD=$(abspath $(BUILD))
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The page ready to upload: its files alone in build-web/dist/ and build-web/zyzy-web-VERSION.zip.
+web-dist: web
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) --target web-dist
 
 # The Debian package (debian/, dpkg-buildpackage -b) in build-deb/, from a copy of the sources
 # there, so that the work tree and build/ stay as they are.

@@ -17,7 +17,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from browser import Chromium, serve_folder  # noqa: E402
 
-PAGE_FILES = ("index.html", "page.js", "zyzy.js", "zyzy.wasm", "zyzy.data")
+PAGE_FILES = ("index.html", "page.js", "site.js", "zyzy.js", "zyzy.wasm", "zyzy.data")
 WIDTH, HEIGHT = 1280, 960
 TIMEOUT = 60.0
 
@@ -68,7 +68,7 @@ def main():
         at = arguments.index("--shots")
         shots = os.path.abspath(arguments[at + 1])
         del arguments[at:at + 2]
-    web_dir = arguments[0] if arguments else "build-web"
+    web_dir = arguments[0] if arguments else "build-web/page"
     runs = int(arguments[1]) if len(arguments) > 1 else 5
     print(f"the page in {web_dir}:")
     sizes(web_dir)

@@ -89,6 +89,7 @@ var Module = {
   onRuntimeInitialized() {
     page.ready = true;
     showCover("click to start");
+    keepPageOffline();
   },
   onGameEnd(status) {
     page.ended = true;
@@ -103,3 +104,29 @@ var Module = {
     console.error(text);
   },
 };
+
+// Opened from the disk, the page may not fetch the game's own files, as the browser allows only
+// a served page: the cover says so at once, and how to serve its folder, instead of the game
+// failing to load.
+function showHowToServe() {
+  const folder = decodeURIComponent(location.pathname.replace(/[^/]*$/, ""))
+    .replace(/^\/([A-Za-z]:)/, "$1");  // a Windows drive's path has no slash before its letter
+  showCover("This page must be served by a web server: opened as a file, the browser does not " +
+            "let it load the game. In a terminal, run");
+  const command = document.createElement("pre");
+  command.id = "serve-command";
+  command.textContent = `python3 -m http.server -d "${folder}" 8000`;
+  const then = document.createElement("p");
+  then.textContent = "and open http://localhost:8000/ in the browser.";
+  page.cover.append(command, then);
+  page.cover.classList.add("unserved");
+}
+
+if (location.protocol === "file:") {
+  showHowToServe();
+} else {
+  linkManifest();
+  const game = document.createElement("script");
+  game.src = "zyzy.js";  // a script made by the page loads at once, without holding it up
+  document.body.append(game);
+}
