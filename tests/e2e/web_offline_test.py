@@ -3,9 +3,9 @@
 """End-to-end test of the page made ready to upload (web-dist), in Debian's headless Chromium.
 The zip holds the page's files alone, index.html at the top, the same as the dist folder. Served
 from a sub-path, the page is kept by its service worker in a cache named after its build and
-its folder, and its manifest makes it installable; a new build is found on the next visit and
-taken on the one after; with the server stopped, the page reloads and the game plays. Opened as
-a file it says on its cover how to serve it. Unzipped under a sub-path and shown in another
+its folder, and its manifest makes it installable; a new build is shown on the next visit's
+cover; with the server stopped, the page reloads and the game plays. Opened as a file it says
+on its cover how to serve it. Unzipped under a sub-path and shown in another
 page's frame, it plays, and neither its cover nor the game lets the keys scroll the host page.
 A table the page kept in the database it once shared with other pages moves to its own once,
 and that database stays as it was.
@@ -154,7 +154,7 @@ def check_kept(page, url, dist):
 
 
 def next_build(page, url, served, old_cache):
-    """A new build on the server is found on the next visit and shown on the one after."""
+    """A new build on the server is shown on the next visit, the game not having started."""
     new_build = build_of(served) + "-next"
     with open(os.path.join(served, WORKER)) as file:
         worker = file.read()
@@ -164,16 +164,14 @@ def next_build(page, url, served, old_cache):
         html = file.read()
     with open(os.path.join(served, "index.html"), "w") as file:
         file.write(html.replace("<title>", '<meta name="zyzy-next"><title>'))
-    marked = "document.querySelector('meta[name=zyzy-next]') !== null"
     navigate(page, f"{url}/{SUB_PATH}/")
-    assert not page.evaluate(marked), "the visit that found the new build did not show the kept one"
+    page.wait_for("document.querySelector('meta[name=zyzy-next]') !== null && page.ready",
+                  LOAD_TIMEOUT, "the new build on the cover of the visit that found it")
     new_cache = old_cache.rsplit(" ", 1)[0] + " " + new_build
     page.wait_for(f"caches.keys().then((names) => names.join() === {json.dumps(new_cache)})",
                   LOAD_TIMEOUT, "the new build's cache alone")
-    navigate(page, f"{url}/{SUB_PATH}/")
-    assert page.evaluate(marked), "the next visit still shows the old build"
-    print("web-dist: a new build was kept on the visit that found it, its cache replaced the "
-          "old one, and the next visit showed it")
+    print("web-dist: the visit that found a new build showed it before the game started, and its "
+          "cache replaced the old one")
 
 
 def offline(page, url, expected, work_dir):

@@ -89,7 +89,10 @@ var Module = {
   onRuntimeInitialized() {
     page.ready = true;
     showCover("click to start");
-    keepPageOffline();
+    // A newer build that takes over before the game starts is shown at once.
+    keepPageOffline(() => {
+      if (!page.started) location.reload();
+    });
   },
   onGameEnd(status) {
     page.ended = true;

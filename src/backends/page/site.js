@@ -13,11 +13,15 @@ function linkManifest() {
 }
 
 // Called once the game's files are loaded: a newer build's worker found on this visit may take
-// over now, as this page fetches nothing more of its own build, and the next visit is the new
-// build. Without service workers (a page served over plain http from another machine) the page
-// still plays, from the network.
-function keepPageOffline() {
+// over now, as this page fetches nothing more of its own build; `onNewBuild` is called when it
+// has, and the next visit is the new build. Without service workers (a page served over plain
+// http from another machine) the page still plays, from the network.
+function keepPageOffline(onNewBuild) {
   if (!("serviceWorker" in navigator)) return;
+  const kept = navigator.serviceWorker.controller !== null;  // else the first visit's worker
+  navigator.serviceWorker.addEventListener("controllerchange", () => {
+    if (kept) onNewBuild();
+  });
   const takeOver = (worker) => {
     if (worker) worker.postMessage("take over");
   };
