@@ -7,7 +7,8 @@ lies over it. Level 1 is played by taps on the keys alone: the title skipped, ST
 presents dropped with DROP until the level is lost; the phone's keyboard types the name into the
 page's text field, ENTER books it, and the browser's storage holds the booked row. A gamepad
 (the browser's Gamepad API, a stand-in pad) walks the menu to HIGH SCORE, which shows that row;
-a held key repeats and a finger sliding off lets go of it. Screenshots of each orientation in
+a held key repeats and a finger sliding off lets go of it; the player's switch hides the keys and
+shows them again, and the fullscreen key works at any time. Screenshots of each orientation in
 the menu, the flight and the name entry are kept in WORK_DIR/shots.
 
 Usage: web_touch_test.py WEB_DIR BIN_DIR WORK_DIR
@@ -219,6 +220,21 @@ def hold_and_slide_off(page):
     assert not presses[0][2] and all(repeat for _, _, repeat in presses[1:]), presses
 
 
+def toggle_and_fullscreen(page):
+    """The player's switch takes the keys away and gives the picture the room, and brings them
+    back; the fullscreen key goes into fullscreen and out of it at any time."""
+    toggle = ".controls-toggle"
+    tap(page, *centre_of(page, toggle))
+    page.wait_for("!document.body.classList.contains('touch')", SCREEN_TIMEOUT, "no keys")
+    assert page.evaluate("document.getElementById('controls').getClientRects().length === 0")
+    tap(page, *centre_of(page, toggle))
+    page.wait_for("document.body.classList.contains('touch')", SCREEN_TIMEOUT, "the keys again")
+    for inside in ("true", "false"):
+        tap(page, *centre_of(page, "#controls .fullscreen"))
+        page.wait_for(f"(document.fullscreenElement !== null) === {inside}", SCREEN_TIMEOUT,
+                      f"fullscreen {inside}")
+
+
 def main():
     web_dir, bin_dir, work_dir = sys.argv[1:4]
     shutil.rmtree(work_dir, ignore_errors=True)
@@ -242,8 +258,11 @@ def main():
         tap_key(page, "Escape")
         wait_for_screen(page, expected["menu"], "the menu after ESC", MENU_PULSE_ROWS)
         counts = in_both_orientations(page, shots_dir, "menu")
+        toggle_and_fullscreen(page)
+        check_layout(page, UPRIGHT, "the menu with the keys shown again")
         print(f"web touch: ESC tapped on its side skipped the title; in the menu {counts} "
-              "controls, each a thumb's size, lie beside and below the picture")
+              "controls, each a thumb's size, lie beside and below the picture; the switch "
+              "hides and shows them, the fullscreen key goes in and out")
         passed += 1
 
         assert page.evaluate(f"({WRITE_GAME_TABLE})({list(LOW_TABLE)})")
