@@ -38,12 +38,15 @@ FLIGHT_COLOURS = 30
 LEVEL_TIMEOUT = 120.0
 TAP_SECONDS = 0.4  # how often the player taps DROP during the flight
 
-# Every key a keyboard event reached the window with, noted before the game's own listener.
+# Every key a keyboard event reached the window with, noted before the game's own listener:
+# the keys going down and the keys let go.
 WATCH_KEYS = """(() => {
     window.zyzySeen = [];
+    window.zyzyLetGo = [];
     window.addEventListener("keydown", (event) => {
         zyzySeen.push([event.code, event.key, event.repeat]);
     }, true);
+    window.addEventListener("keyup", (event) => zyzyLetGo.push(event.code), true);
 })()"""
 # The boxes of the picture and of every control shown.
 BOXES = """(() => {
@@ -204,10 +207,11 @@ def walk_menu_with_pad(page):
 def hold_and_slide_off(page):
     """A held key repeats at the typematic rate the game hands over; sliding off releases it."""
     x, y = centre_of(page, '#controls button[data-code="ArrowUp"]')
-    page.evaluate("zyzySeen.length = 0")
+    page.evaluate("zyzySeen.length = 0; zyzyLetGo.length = 0")
     page.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
     page.wait_for("zyzySeen.filter((seen) => seen[2]).length >= 3", SCREEN_TIMEOUT,
                   "the held key's repeats")
+    assert page.evaluate("zyzyLetGo.length") == 0, "the held key went up while held"
     page.call("Input.dispatchTouchEvent", type="touchMove",
               touchPoints=[{"x": x, "y": y + 3 * THUMB}])
     page.wait_for("!touch.repeat", SCREEN_TIMEOUT, "the slide off to let go of the key")
@@ -215,6 +219,7 @@ def hold_and_slide_off(page):
     page.evaluate("new Promise((resolve) => setTimeout(resolve, 200))")  # 6 repeats' time
     assert page.evaluate("zyzySeen.length") == seen, "the key repeated after the slide off"
     page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+    assert page.evaluate("zyzyLetGo") == ["ArrowUp"], "the slide off did not let go once"
     presses = page.evaluate("zyzySeen")
     assert all(code == "ArrowUp" and key == "ArrowUp" for code, key, _ in presses), presses
     assert not presses[0][2] and all(repeat for _, _, repeat in presses[1:]), presses

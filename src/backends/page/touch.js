@@ -18,8 +18,8 @@ const touch = {
   polling: false,
 };
 
-// The keyboard's facts the game handed over (PageKeys): until the game starts there are none,
-// and no control sends anything.
+// The keyboard's facts the game handed over (PageKeys). Until the game starts there are none:
+// the keys do not repeat yet and the field types nothing.
 function gameKeys() {
   return (typeof Module !== "undefined" && Module.zyzyKeys) || null;
 }
@@ -29,15 +29,19 @@ function keyNameOf(code) {
   return code === "Space" ? " " : code;
 }
 
-// One key-down and key-up of `code`, as the keyboard sends them with the lock keys as they
-// stand; `key` is what the layout gives for it.
-function strike(code, key = keyNameOf(code), shift = false, repeat = false) {
-  const init = {
+// The key event of `code` going down (or up), as the keyboard sends it with the lock keys as
+// they stand; `key` is what the layout gives for it.
+function sendKey(type, code, key = keyNameOf(code), shift = false, repeat = false) {
+  window.dispatchEvent(new KeyboardEvent(type, {
     code, key, shiftKey: shift, repeat, bubbles: true, cancelable: true,
     modifierNumLock: touch.locks.numLock, modifierCapsLock: touch.locks.capsLock,
-  };
-  window.dispatchEvent(new KeyboardEvent("keydown", init));
-  if (!repeat) window.dispatchEvent(new KeyboardEvent("keyup", init));
+  }));
+}
+
+// A key struck once: down and up.
+function strike(code, key = keyNameOf(code), shift = false) {
+  sendKey("keydown", code, key, shift);
+  sendKey("keyup", code, key, shift);
 }
 
 // A character is typed by the US layout's key that gives it, with Shift where that takes it;
@@ -53,30 +57,28 @@ function typeCharacter(character) {
 
 // --- The on-screen keys ---------------------------------------------------------------------
 
-// The PC's typematic: a held key strikes again after a delay, then at a steady rate, and only
-// the key pressed last repeats.
+// The PC's typematic: a held key goes down again after a delay, then at a steady rate, and
+// only the key pressed last repeats.
 function stopRepeat(button) {
   if (!touch.repeat || (button && touch.repeat.button !== button)) return;
   clearTimeout(touch.repeat.timer);
   clearInterval(touch.repeat.timer);
-  touch.repeat.button.classList.remove("held");
   touch.repeat = null;
 }
 
-function holdKey(button, code) {
-  const keys = gameKeys();
+function startRepeat(button, code) {
   stopRepeat();
-  button.classList.add("held");
-  strike(code);
+  const keys = gameKeys();
   if (!keys) return;
   const repeat = { button, timer: null };
   repeat.timer = setTimeout(() => {
-    repeat.timer = setInterval(() => strike(code, keyNameOf(code), false, true),
+    repeat.timer = setInterval(() => sendKey("keydown", code, keyNameOf(code), false, true),
                                1000 / keys.repeatsPerSecond);
   }, keys.repeatDelaySeconds * 1000);
   touch.repeat = repeat;
 }
 
+// An on-screen key: down while a finger is on it, up when the finger lifts or slides off.
 function keyButton(label, code, className) {
   const button = document.createElement("button");
   button.textContent = label;
@@ -85,14 +87,31 @@ function keyButton(label, code, className) {
   button.dataset.code = code;
   button.addEventListener("pointerdown", (event) => {
     event.preventDefault();  // no focus moves, no mouse events follow
-    // A finger holds its button until it lifts; released, sliding off lets go of the key.
+    // The browser keeps a finger's events for the button it touched; let go, so that sliding
+    // off the button leaves it.
     if (button.hasPointerCapture(event.pointerId)) button.releasePointerCapture(event.pointerId);
-    holdKey(button, code);
+    if (button.classList.contains("held")) return;  // a second finger on the same key
+    button.classList.add("held");
+    sendKey("keydown", code);
+    startRepeat(button, code);
   });
+  const release = () => {
+    if (!button.classList.contains("held")) return;
+    button.classList.remove("held");
+    stopRepeat(button);
+    sendKey("keyup", code);
+  };
   for (const type of ["pointerup", "pointercancel", "pointerleave"]) {
-    button.addEventListener(type, () => stopRepeat(button));
+    button.addEventListener(type, release);
   }
   return button;
+}
+
+// Every key held lets go, as when the fingers lift (the keys hidden, the page left).
+function releaseAll() {
+  for (const button of touch.controls.querySelectorAll(".held")) {
+    button.dispatchEvent(new PointerEvent("pointercancel"));
+  }
 }
 
 function pageButton(label, className, action) {
@@ -260,7 +279,7 @@ function showControls() {
   const shown = touch.choice ? touch.choice === "on" : kTouchScreens.matches;
   document.body.classList.toggle("touch", shown);
   touch.toggle.textContent = shown ? "hide keys" : "touch keys";
-  if (!shown) stopRepeat();
+  if (!shown) releaseAll();
   focusField();
 }
 
@@ -291,5 +310,5 @@ window.addEventListener("keydown", (event) => {
   touch.locks.capsLock = event.getModifierState("CapsLock");
 }, true);
 window.addEventListener("gamepadconnected", startPollingPads);
-window.addEventListener("blur", () => stopRepeat());
+window.addEventListener("blur", releaseAll);
 Module.zyzyTextEntry = textEntry;
