@@ -173,6 +173,45 @@ TEST(LineEntry, CtrlCBreaksWhereTheCursorIs) {
                           "Hit any key to return to system", kInk));
 }
 
+// The headless backend noting when the game says it reads a line, and the time it says so.
+class HintedBackend : public HeadlessBackend {
+public:
+    using HeadlessBackend::HeadlessBackend;
+    void startTextEntry() override { hints.push_back({"start", now()}); }
+    void stopTextEntry() override { hints.push_back({"stop", now()}); }
+
+    std::vector<std::pair<std::string, double>> hints;
+};
+
+// The backend hears once that a line is read, before its first key, and once that it no longer
+// is, after the Enter that ends it or the Ctrl+C that breaks it: a line typed again after
+// "Redo from start" is the same entry.
+TEST(LineEntry, TheBackendHearsWhileALineIsRead) {
+    struct Case {
+        std::vector<std::string> steps;
+        double lastKey;
+        bool broken;
+    };
+    for (const Case& expected : {Case{{"\"a,b\"", "Enter", "\"ok\"", "Enter"}, 0.85, false},
+                                 Case{{"\"ab\"", "Ctrl+C"}, 0.4, true}}) {
+        HintedBackend backend(scriptFrom(scriptOf(expected.steps)), {});
+        Machine pc(backend);
+        pc.display.setDisplayMode(DisplayMode::mode320x200);
+        bool broken = false;
+        try {
+            lineEntry(pc);
+        } catch (const RuntimeError&) {
+            broken = true;
+        }
+        EXPECT_EQ(broken, expected.broken);
+        ASSERT_EQ(backend.hints.size(), 2u);
+        EXPECT_EQ(backend.hints[0].first, "start");
+        EXPECT_LT(backend.hints[0].second, 0.1);
+        EXPECT_EQ(backend.hints[1].first, "stop");
+        EXPECT_NEAR(backend.hints[1].second, expected.lastKey, 0.01);
+    }
+}
+
 // Ctrl+C with Num Lock on is one of the combinations start-up traps: it never reaches the line.
 TEST(LineEntry, ATrappedCtrlCIsNoKeyAtAll) {
     Entry entry({"\"ab\"", "Ctrl+C", "\"c\"", "Enter"}, "at 0 lock NumLock on\n");

@@ -45,6 +45,12 @@ public:
     // moves time on; the headless backend charges that much virtual time.
     virtual void chargePoll() = 0;
 
+    // The game reads a typed line from now on, until stopTextEntry(): a backend without keys
+    // of its own (the page on a phone) brings up the system's on-screen keyboard meanwhile.
+    // Nothing the game sees changes.
+    virtual void startTextEntry() {}
+    virtual void stopTextEntry() {}
+
     // False once nothing more can come from outside: a headless script that has played all
     // of its lines.
     virtual bool inputMayStillCome() const { return true; }

@@ -9,15 +9,12 @@
 #include <vector>
 
 #include "pc/KeyPress.h"
+#include "pc/Typematic.h"  // a held key auto-repeats as the PC keyboard does
 
 namespace zyzy {
 
 // `type` sends its characters this far apart.
 inline constexpr double kTypeIntervalSeconds = 0.05;
-// A held key auto-repeats as the PC keyboard's typematic default: the first repeat half a
-// second after the press, then 30 a second.
-inline constexpr double kRepeatDelaySeconds = 0.5;
-inline constexpr double kRepeatsPerSecond = 30.0;
 // Longest shot name; a name is a plain file name inside the shots folder.
 inline constexpr std::size_t kMaxShotNameLength = 64;
 inline constexpr double kNoonSeconds = 12 * 3600.0;

@@ -268,6 +268,18 @@ std::string editLine(Machine& pc) {
     }
 }
 
+// Tells the backend that a line is being read, for as long as this lives (a Ctrl+C too).
+class TextEntryHint {
+public:
+    explicit TextEntryHint(Backend& backend) : backend_(backend) { backend_.startTextEntry(); }
+    ~TextEntryHint() { backend_.stopTextEntry(); }
+    TextEntryHint(const TextEntryHint&) = delete;
+    TextEntryHint& operator=(const TextEntryHint&) = delete;
+
+private:
+    Backend& backend_;
+};
+
 }  // namespace
 
 std::optional<std::string> nameFromLine(std::string_view line) {
@@ -292,6 +304,7 @@ std::optional<std::string> nameFromLine(std::string_view line) {
 }
 
 std::string lineEntry(Machine& pc) {
+    const TextEntryHint hint(pc.backend);
     for (;;) {
         if (std::optional<std::string> name = nameFromLine(editLine(pc))) return *name;
         pc.display.printText(kRedoFromStart, true);

@@ -62,9 +62,11 @@ EM_JS(int, keyLocks, (), { return Module.zyzyKeyLocks; });
 EM_ASYNC_JS(void, sleepOrWake, (double milliseconds), {
     await new Promise((resolve) => {
         let timer = null;
+        // A wake may come late (the turn's message after a key woke the game): it must not
+        // take away the wake of the game's next sleep.
         const wake = () => {
             if (timer !== null) clearTimeout(timer);
-            Module.zyzyWakeGame = null;
+            if (Module.zyzyWakeGame === wake) Module.zyzyWakeGame = null;
             resolve();
         };
         Module.zyzyWakeGame = wake;
@@ -146,6 +148,7 @@ WebBackend::WebBackend(WebStorage& storage) : storage_(storage) {
     start_ = emscripten_get_now();
     timeOfDayAtStart_ = localTimeOfDay();
     watchKeyLocks();
+    tellControlsTheKeys();
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false,
                                     &WebBackend::keyDown);
 }

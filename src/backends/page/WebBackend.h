@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "backends/page/WebControls.h"
 #include "backends/page/WebStorage.h"
 #include "pc/Backend.h"
 #include "pc/Display.h"
@@ -32,6 +33,8 @@ public:
     double timeOfDayAtStart() override { return timeOfDayAtStart_; }
     void waitUntil(double deadline, const std::function<bool()>& done = {}) override;
     void chargePoll() override;
+    void startTextEntry() override { tellControlsTextEntry(true); }
+    void stopTextEntry() override { tellControlsTextEntry(false); }
 
     // The run is over: shows the last screen and tells the page, which offers a new game.
     void finish(int status);

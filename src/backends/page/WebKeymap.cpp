@@ -196,4 +196,10 @@ std::optional<KeyPress> webKeyPress(const WebKeyEvent& event) {
     return press;
 }
 
+std::string_view webCode(PhysicalKey key) {
+    const auto found = std::find_if(kCodes.begin(), kCodes.end(),
+                                    [&](const CodeEntry& entry) { return entry.key == key; });
+    return found == kCodes.end() ? std::string_view() : found->code;
+}
+
 }  // namespace zyzy

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "pc/KeyPress.h"
+#include "pc/ScanCodes.h"
 
 namespace zyzy {
 
@@ -24,5 +25,8 @@ struct WebKeyEvent {
 // layout's letter; a dead key gives its press without a character; everything else follows
 // the BIOS rules of PcKeys.
 std::optional<KeyPress> webKeyPress(const WebKeyEvent& event);
+
+// The browser's name of a physical key ("ArrowUp" for kKeyArrowUp); empty for none.
+std::string_view webCode(PhysicalKey key);
 
 }  // namespace zyzy

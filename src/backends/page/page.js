@@ -53,13 +53,15 @@ function toggleFullscreen() {
   }
 }
 
-// The button shows while the mouse moves and fades away when it rests, off the game's picture.
+// The page's buttons show while the mouse moves and fade away when it rests, off the game's
+// picture.
 const kButtonRestMilliseconds = 2000;
 let buttonTimer = null;
 function restButtonLater() {
-  page.fullscreenButton.classList.remove("idle");
+  const buttons = document.querySelectorAll("#fullscreen, .rests");
+  buttons.forEach((button) => button.classList.remove("idle"));
   clearTimeout(buttonTimer);
-  buttonTimer = setTimeout(() => page.fullscreenButton.classList.add("idle"),
+  buttonTimer = setTimeout(() => buttons.forEach((button) => button.classList.add("idle")),
                            kButtonRestMilliseconds);
 }
 

@@ -1,53 +1,55 @@
 // SPDX-License-Identifier: MIT
-// Pads as keys: each press of a mapped button, and each push of the stick past its dead zone,
-// becomes one key press, as a key struck once; holding does not repeat.
+// Pads as keys by the table of PadKeys: each press of a mapped button, and each push of the stick
+// past its dead zone, becomes the key-down event of its key.
 #include "backends/window/SdlGamepads.h"
 
 #include <cstdio>
+
+#include "backends/window/SdlKeymap.h"
+#include "pc/PadKeys.h"
 
 namespace zyzy {
 
 namespace {
 
-// The stick counts as pushed beyond this much of its travel and as back in the middle below
-// the smaller figure, so a stick resting near the edge does not chatter.
-constexpr Sint16 kPushed = 16000;
-constexpr Sint16 kReleased = 8000;
+// SDL's names of the standard pad's buttons that stand for keys.
+std::optional<PadButton> padButton(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadButton::dpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadButton::dpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return PadButton::dpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return PadButton::dpadRight;
+        case SDL_CONTROLLER_BUTTON_A:
+            return PadButton::a;
+        case SDL_CONTROLLER_BUTTON_B:
+            return PadButton::b;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return PadButton::back;
+        case SDL_CONTROLLER_BUTTON_START:
+            return PadButton::start;
+        default:
+            return std::nullopt;
+    }
+}
 
-struct PadKey {
-    SDL_GameControllerButton button;
-    SDL_Scancode scancode;
-    SDL_Keycode keycode;
-};
+// SDL's axes run from -32768 to 32767.
+constexpr double kAxisTravel = 32768.0;
 
-constexpr PadKey kPadKeys[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_SCANCODE_UP, SDLK_UP},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_SCANCODE_DOWN, SDLK_DOWN},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_SCANCODE_LEFT, SDLK_LEFT},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_SCANCODE_RIGHT, SDLK_RIGHT},
-    {SDL_CONTROLLER_BUTTON_A, SDL_SCANCODE_SPACE, SDLK_SPACE},
-    {SDL_CONTROLLER_BUTTON_START, SDL_SCANCODE_RETURN, SDLK_RETURN},
-    {SDL_CONTROLLER_BUTTON_B, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE},
-    {SDL_CONTROLLER_BUTTON_BACK, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE},
-};
-
-// The key-down event of a key struck on the keyboard, with the lock keys as they stand.
-SDL_Event keyDown(SDL_Scancode scancode, SDL_Keycode keycode) {
+// The key-down event of `key` struck on the keyboard, with the lock keys as they stand.
+std::optional<SDL_Event> keyDown(PhysicalKey key) {
+    const auto scancode = sdlScancode(key);
+    if (!scancode) return std::nullopt;
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.state = SDL_PRESSED;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = keycode;
+    event.key.keysym.scancode = *scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(*scancode);
     event.key.keysym.mod = static_cast<Uint16>(SDL_GetModState() & (KMOD_NUM | KMOD_CAPS));
     return event;
-}
-
-// Where the stick leans now, given where it leaned before.
-int lean(Sint16 value, int before) {
-    if (value >= kPushed) return 1;
-    if (value <= -kPushed) return -1;
-    if (value > -kReleased && value < kReleased) return 0;
-    return before;
 }
 
 }  // namespace
@@ -83,8 +85,10 @@ std::optional<SDL_Event> SdlGamepads::keyFor(const SDL_Event& event) {
             }
             return std::nullopt;
         case SDL_CONTROLLERBUTTONDOWN:
-            for (const PadKey& key : kPadKeys) {
-                if (event.cbutton.button == key.button) return keyDown(key.scancode, key.keycode);
+            if (const auto button = padButton(event.cbutton.button)) {
+                for (const PadKey& key : kPadKeys) {
+                    if (key.button == *button) return keyDown(key.key);
+                }
             }
             return std::nullopt;
         case SDL_CONTROLLERAXISMOTION:
@@ -96,21 +100,13 @@ std::optional<SDL_Event> SdlGamepads::keyFor(const SDL_Event& event) {
 
 std::optional<SDL_Event> SdlGamepads::stickMoved(const SDL_ControllerAxisEvent& motion) {
     Stick& stick = sticks_[motion.which];
-    if (motion.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-        const int before = stick.x;
-        stick.x = lean(motion.value, before);
-        if (stick.x == before || stick.x == 0) return std::nullopt;
-        return stick.x < 0 ? keyDown(SDL_SCANCODE_LEFT, SDLK_LEFT)
-                           : keyDown(SDL_SCANCODE_RIGHT, SDLK_RIGHT);
-    }
-    if (motion.axis == SDL_CONTROLLER_AXIS_LEFTY) {  // SDL's y grows downwards
-        const int before = stick.y;
-        stick.y = lean(motion.value, before);
-        if (stick.y == before || stick.y == 0) return std::nullopt;
-        return stick.y < 0 ? keyDown(SDL_SCANCODE_UP, SDLK_UP)
-                           : keyDown(SDL_SCANCODE_DOWN, SDLK_DOWN);
-    }
-    return std::nullopt;
+    const bool horizontal = motion.axis == SDL_CONTROLLER_AXIS_LEFTX;
+    if (!horizontal && motion.axis != SDL_CONTROLLER_AXIS_LEFTY) return std::nullopt;
+    int& lean = horizontal ? stick.x : stick.y;  // SDL's y grows downwards, as the pad's does
+    const int before = lean;
+    lean = stickLean(motion.value / kAxisTravel, before);
+    if (lean == before || lean == 0) return std::nullopt;
+    return keyDown(stickKey(horizontal, lean));
 }
 
 }  // namespace zyzy

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Gamepads in the window: SDL's game-controller mapping makes any pad the standard one, whose
-// D-pad and left stick stand in for the arrow keys, A for Space, Start for Enter, and B and
-// Back for Esc. Pads may be plugged in and out while the game runs.
+// buttons and stick stand in for keys as PadKeys says. Pads may be plugged in and out while the
+// game runs.
 #pragma once
 
 #include <SDL.h>

@@ -182,6 +182,13 @@ std::optional<PhysicalKey> set1Code(SDL_Scancode scancode) {
     return std::nullopt;
 }
 
+std::optional<SDL_Scancode> sdlScancode(PhysicalKey key) {
+    for (const ScancodeEntry& entry : kScancodes) {
+        if (entry.key == key) return entry.scancode;
+    }
+    return std::nullopt;
+}
+
 std::vector<KeyPress> SdlKeyTranslator::feed(const SDL_Event& event) {
     std::vector<KeyPress> presses;
     if (event.type == SDL_KEYDOWN) {

@@ -19,6 +19,8 @@ namespace zyzy {
 
 // The set-1 make code of a physical key; nullopt for keys the PC keyboard does not have.
 std::optional<PhysicalKey> set1Code(SDL_Scancode scancode);
+// The other way round: the first SDL key that is `key`; nullopt for none.
+std::optional<SDL_Scancode> sdlScancode(PhysicalKey key);
 
 // Feed it the SDL_KEYDOWN and SDL_TEXTINPUT events in the order SDL delivers them (auto-repeat
 // included), and call flush() after each batch. A printable key without Ctrl or Alt waits for
