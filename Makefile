@@ -14,7 +14,7 @@ SEED ?= 1
 SOURCES = $(shell find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
 .PHONY: run test check deps test-deps build build-asan format-check words-check format bench web package \
-	fuzz fuzz-build fuzz-ci soak tsan
+	fuzz fuzz-build fuzz-ci soak tsan windows
 
 run: build
 	$(BUILD)/bin/zyzy
@@ -34,7 +34,7 @@ build-asan: test-deps
 	cmake -S . -B $(ASAN_BUILD) -DZYZY_WERROR=ON -DZYZY_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-test: test-deps build build-asan format-check words-check
+test: test-deps build build-asan windows format-check words-check
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz-ci
@@ -90,6 +90,15 @@ web: test-deps build
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	    -DZYZY_WERROR=ON -DZYZY_NATIVE_BUILD=$(abspath $(BUILD))
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The Windows game (build-windows/zyzy-VERSION-windows-x64.zip): Debian's MinGW-w64 compiler,
+# SDL2, libpng and zlib built from Debian's sources into a cache (tools/build-mingw-libs.sh,
+# ZYZY_MINGW_CACHE), and the pictures made by the native build.
+WINDOWS_BUILD ?= build-windows
+windows: test-deps build
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW.cmake -DZYZY_WERROR=ON \
+	    -DZYZY_MINGW_PREFIX="$$(tools/build-mingw-libs.sh)" -DZYZY_NATIVE_BUILD=$(abspath $(BUILD))
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The Debian package (debian/, dpkg-buildpackage -b) in build-deb/, from a copy of the sources
 # there, so that the work tree and build/ stay as they are.

@@ -8,7 +8,10 @@
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+
+#include "program/GameFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -54,9 +57,6 @@ takes its value as --scale 3 or as --scale=3.
 An output that exists is written anew; one that is the script, the high-score table, a
 picture of the game or another output of the run is refused.
 
-The high-score table zyzy.zy stays in the folder of the game's files when that can be
-written; otherwise it is $XDG_DATA_HOME/zyzy/zyzy.zy (~/.local/share/zyzy/zyzy.zy when
-XDG_DATA_HOME is unset), copied from the shipped table the first time.
 )";
 
 // getopt_long's codes for the options: -h shares its code with --help, the rest lie above
@@ -258,7 +258,9 @@ ProgramOptions parse(std::vector<char*>& argv) {
 }  // namespace
 
 const char* usageText() {
-    return kUsageText;
+    // The last paragraph, where the table is kept, is the system's (GameFolders_*.cpp).
+    static const std::string text = std::string(kUsageText) + kHighScoreFolderRule;
+    return text.c_str();
 }
 
 std::variant<ProgramOptions, UsageError> parseCommandLine(

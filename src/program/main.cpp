@@ -18,6 +18,7 @@
 #include "common/SpriteSheet.h"
 #include "levels/RouteInterlude.h"
 #include "machine/Machine.h"
+#include "pc/PathText.h"
 #include "pc/RuntimeError.h"
 #include "program/CommandLine.h"
 #include "program/GameFolders.h"
@@ -58,7 +59,7 @@ void showHelp(const ProgramOptions& options) {
     std::fputs(usageText(), stdout);
     try {
         const fs::path table = findFolders(options).table / kHighScoreFile;
-        std::printf("This copy of the game keeps it in %s\n", table.string().c_str());
+        std::printf("This copy of the game keeps it in %s\n", pathText(table).c_str());
     } catch (const std::exception& error) {
         std::printf("This copy of the game has no place for it: %s\n", error.what());
     }
