@@ -27,7 +27,7 @@ test-deps:
 	@tools/install-deps.sh test
 
 build: deps
-	cmake -S . -B $(BUILD) -DZYZY_WERROR=ON
+	cmake -S . -B $(BUILD) -DZYZY_WERROR=ON -DZYZY_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD))
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: test-deps

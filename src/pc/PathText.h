@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Paths as the UTF-8 text the game prints and takes on its command line. On POSIX that is the
-// path's own bytes; on Windows, whose paths are wide, the conversion is UTF-8's and not the
-// C library's narrow code page, which cannot hold a name like "C:\Users\Jörg".
+// Paths as text: the game keeps the paths of its command line and its outputs as UTF-8 text.
+// On POSIX that is a path's own bytes. On Windows, whose paths are wide, a path gives its text
+// as UTF-8, but a path made from a std::string reads the text in the C library's narrow code
+// page, which cannot hold a name like "C:\Users\Jörg": text becomes a path through utf8Path.
 #pragma once
 
 #include <filesystem>

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "pc/PathText.h"
 #include "program/GameFolders.h"
 
 namespace fs = std::filesystem;
@@ -150,11 +151,12 @@ double seconds(const std::string& text, const std::string& option) {
 }
 
 // Paths on the command line are the caller's; the game later moves into its own folder.
+// They are kept as UTF-8 text, as every path of the game is (pc/PathText.h).
 std::string absolute(const std::string& path, const std::string& option) {
     std::error_code error;
-    fs::path full = fs::absolute(path, error);
+    fs::path full = fs::absolute(utf8Path(path), error);
     if (path.empty() || error) throw Refusal(option + " wants a file or folder name");
-    return full.string();
+    return pathText(full);
 }
 
 void take(ProgramOptions& options, int code, const std::string& value) {
@@ -215,8 +217,8 @@ void checkTheRun(ProgramOptions& options) {
     // Screenshots go where the caller stands unless told otherwise; the folder must be there
     // before the run starts, not found missing at the first shot.
     std::string& shots = options.headlessOptions.shotsDir;
-    if (shots.empty()) shots = fs::current_path().string();
-    if (options.headless && !fs::is_directory(shots)) {
+    if (shots.empty()) shots = pathText(fs::current_path());
+    if (options.headless && !fs::is_directory(utf8Path(shots))) {
         throw Refusal("no folder " + shots + " for --shots");
     }
     if (!options.run.recordPath.empty() && options.headless) {

@@ -44,7 +44,7 @@ struct Folders {
 Folders findFolders(const ProgramOptions& options) {
     Folders folders;
     if (options.gameDir) {
-        folders.files = *options.gameDir;
+        folders.files = utf8Path(*options.gameDir);
     } else {
         const fs::path program = programFolder();
         if (program.empty()) throw std::runtime_error("cannot find the program's folder");
@@ -81,7 +81,8 @@ void enterGameFolders(const Folders& folders) {
 // The files the run reads: the script, the high-score table and the pictures.
 std::vector<RunFile> inputsOf(const ProgramOptions& options, const Folders& folders) {
     std::vector<RunFile> inputs;
-    if (!options.script.empty()) inputs.push_back({"the script (--script)", options.script});
+    if (!options.script.empty())
+        inputs.push_back({"the script (--script)", utf8Path(options.script)});
     inputs.push_back({"the high-score table", folders.table / kHighScoreFile});
     if (folders.table != folders.files) {
         inputs.push_back({"the shipped high-score table", folders.files / kHighScoreFile});
@@ -100,7 +101,7 @@ std::vector<RunFile> inputsOf(const ProgramOptions& options, const Folders& fold
 std::vector<RunFile> outputsOf(const ProgramOptions& options, const std::optional<Script>& script) {
     std::vector<RunFile> outputs;
     const auto add = [&](const char* name, const std::string& path) {
-        if (!path.empty()) outputs.push_back({name, path});
+        if (!path.empty()) outputs.push_back({name, utf8Path(path)});
     };
     if (!options.headless) {
         add("--record", options.run.recordPath);
@@ -114,8 +115,8 @@ std::vector<RunFile> outputsOf(const ProgramOptions& options, const std::optiona
     std::set<std::string> shots;
     for (const ScriptEvent& event : script->events) {
         if (event.kind == ScriptEvent::Kind::shot && shots.insert(event.shotName).second) {
-            outputs.push_back(
-                {"the shot '" + event.shotName + "'", shotPath(headless, event.shotName)});
+            outputs.push_back({"the shot '" + event.shotName + "'",
+                               utf8Path(shotPath(headless, event.shotName))});
         }
     }
     return outputs;
