@@ -24,6 +24,10 @@ def main():
     os.makedirs(os.path.join(wine_dir, "home", "Pictures"))
     subprocess.run(["wineboot", "--init"], env=env, check=True, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=300)
+    # Without a window manager (Xvfb has none) Wine waits two seconds for one at every hidden
+    # window: unmanaged windows end as fast as on Windows.
+    subprocess.run(["wine", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed",
+                    "/d", "N", "/f"], env=env, check=True, stdout=subprocess.DEVNULL, timeout=120)
     end_wine(env)
     print(f"Wine prefix made in {wine_dir}")
 

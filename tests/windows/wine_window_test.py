@@ -3,12 +3,14 @@
 """The Windows game's window under Wine in Xvfb: it opens, takes keys sent with xdotool, and F12
 writes into the player's Pictures folder the same PNG as the headless run of the same steps
 (the title skipped, the menu's clicks, the instructions page); a close request
-(WM_DELETE_WINDOW) ends that game with status 0, and in a second one Esc, Down to QUIT GAME,
-Enter and Enter end it with status 0.
+(WM_DELETE_WINDOW) ends that game with status 0; in a second one Esc, Down to QUIT GAME, Enter
+and Enter end it with status 0, and Ctrl+C (SIGINT, which Wine hands to the console's handler)
+ends a third one as a close request does, well before the game's own deadline.
 
 Usage: wine_window_test.py ZIP WINE_DIR WORK_DIR
 """
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -103,6 +105,21 @@ def check_menu_quit(children, env, game, pictures):
     print("window: Esc, Down to QUIT GAME, Enter, Enter ended the game with status 0")
 
 
+def check_ctrl_c(children, env, game, pictures, work_dir):
+    errors = os.path.join(work_dir, "ctrl-c.txt")
+    with open(errors, "w") as out:
+        program = children.start(["wine", os.path.join(game, "zyzy.exe"), "--scale", "2"],
+                                 env=env, cwd=game, stderr=out)
+        window_id = find_window(env, TITLE, program, timeout=WINDOW_TIMEOUT)
+        f12_until(pictures, window_id, env, lambda shot: True)
+        os.kill(program.pid, signal.SIGINT)
+        assert program.wait(timeout=30) == 0, "Ctrl+C did not end the game with status 0"
+    with open(errors) as f:
+        said = f.read()
+    assert "did not stop" not in said, f"the game did not answer Ctrl+C: {said!r}"
+    print("window: Ctrl+C ended the game with status 0")
+
+
 def main():
     zip_path, wine_dir, work_dir = sys.argv[1:4]
     skip_without(zip_path)
@@ -116,12 +133,13 @@ def main():
     try:
         check_shot_and_close(children, env, game, pictures, work_dir)
         check_menu_quit(children, env, game, pictures)
+        check_ctrl_c(children, env, game, pictures, work_dir)
     finally:
         children.kill_leftovers()
         end_wine(env)
         server.terminate()
         server.wait()
-    print("2 passed, 0 failed")
+    print("3 passed, 0 failed")
 
 
 if __name__ == "__main__":
