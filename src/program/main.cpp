@@ -24,6 +24,7 @@
 #include "program/GameFolders.h"
 #include "program/OutputPaths.h"
 #include "program/Program.h"
+#include "program/ProgramArguments.h"
 #include "scores/HighScoreFile.h"
 
 namespace fs = std::filesystem;
@@ -150,7 +151,7 @@ int runWindow(ProgramOptions options, std::optional<Script> replay, const Folder
 int main(int argc, char** argv) {
     ProgramOptions options;
     try {
-        auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        auto parsed = parseCommandLine(programArguments(argc, argv));
         if (const auto* usage = std::get_if<UsageError>(&parsed)) {
             std::fprintf(stderr, "zyzy: %s\nTry 'zyzy --help'.\n", usage->message.c_str());
             return kExitUsage;

@@ -5,7 +5,8 @@
 lost level) leave the same shots, sound log, WAV file, table and messages, byte for byte; a
 second game reads the rewritten table back as the Linux one does; the game plays from a folder
 named beyond ASCII, keeping its table beside it, and from an installed tree, keeping it in
-%APPDATA%\\zyzy of a user named beyond ASCII, where --help says it is.
+%APPDATA%\\zyzy of a user named beyond ASCII, where --help says it is; and --dir takes a
+folder named beyond ASCII.
 
 Usage: wine_headless_test.py ZIP LINUX_BIN_DIR WINE_DIR WORK_DIR SOURCE_DIR
 """
@@ -110,11 +111,11 @@ def table_named_by_help(env, exe, cwd):
     return last[len(prefix):]
 
 
-def play_whole_game(env, exe, source_dir, work_dir):
+def play_whole_game(env, exe, source_dir, work_dir, extra=()):
     play_dir = os.path.join(work_dir, "play")
     os.makedirs(os.path.join(play_dir, "shots"), exist_ok=True)
     shutil.copy(os.path.join(source_dir, WHOLE_GAMES[0]), os.path.join(play_dir, "in.script"))
-    done = run_exe(env, exe, ["--headless", "--script", "in.script", "--shots", "shots"],
+    done = run_exe(env, exe, ["--headless", "--script", "in.script", "--shots", "shots", *extra],
                    play_dir)
     assert done.returncode == 0, f"{exe}: status {done.returncode}: {done.stderr!r}"
 
@@ -129,6 +130,14 @@ def check_folders_beyond_ascii(runs, env, zip_path, source_dir):
     play_whole_game(env, exe, source_dir, runs.work_dir)
     assert filecmp.cmp(os.path.join(game, TABLE), linux_table, shallow=False), \
         "the table beside the program in 'Spiele für Jörg' is not the Linux game's"
+    # The same folder named on the command line, which Windows hands over in wide characters.
+    given = os.path.join(runs.work_dir, "Tische für Jörg")
+    shutil.rmtree(given, ignore_errors=True)
+    shutil.copytree(runs.game_dir, given)
+    play_whole_game(env, os.path.join(runs.game_dir, "zyzy.exe"), source_dir, runs.work_dir,
+                    ["--dir", given])
+    assert filecmp.cmp(os.path.join(given, TABLE), linux_table, shallow=False), \
+        "the table in the folder given as --dir 'Tische für Jörg' is not the Linux game's"
     # An installed tree, the pictures in share/games/zyzy: the table is the player's own.
     tree = os.path.join(runs.work_dir, "installed")
     shutil.rmtree(tree, ignore_errors=True)
@@ -149,8 +158,8 @@ def check_folders_beyond_ascii(runs, env, zip_path, source_dir):
     assert filecmp.cmp(os.path.join(tree, "share", "games", "zyzy", TABLE),
                        os.path.join(runs.game_dir, TABLE), shallow=False), \
         "the shipped table of the installed tree was written"
-    print(f"folders: the game in 'Spiele für Jörg' keeps its table beside it; an installed one "
-          f"keeps it in {named}")
+    print(f"folders: the game in 'Spiele für Jörg' keeps its table beside it, one given --dir "
+          f"'Tische für Jörg' there; an installed one keeps it in {named}")
 
 
 def main():
