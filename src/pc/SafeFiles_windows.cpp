@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <random>
 #include <thread>
 
 #include "pc/SafeFiles.h"
@@ -23,18 +22,10 @@ namespace {
 // What the game asks of a file's permissions: a file of the player's own, as the user folders
 // of Windows are, which its access lists keep from other players.
 constexpr unsigned kOwnFileBits = 0600;
-constexpr std::size_t kRandomCharacters = 6;
-constexpr int kNameAttempts = 100;
 constexpr std::size_t kReadChunk = 4096;
 constexpr auto kLockPoll = std::chrono::milliseconds(2);
 // Other programs may read, replace and remove a file the game holds open, as on POSIX.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-class NotARegularFile : public std::error_category {
-public:
-    const char* name() const noexcept override { return "zyzy file"; }
-    std::string message(int) const override { return "not a regular file"; }
-};
 
 HANDLE systemHandle(const FileHandle& file) {
     return reinterpret_cast<HANDLE>(::_get_osfhandle(file.descriptor()));
@@ -57,16 +48,6 @@ FileHandle adopt(HANDLE handle, int flags, std::error_code& error) {
 
 bool isLinkOrFolder(DWORD attributes) {
     return (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0;
-}
-
-std::string randomCharacters() {
-    static constexpr std::string_view kAlphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device device;
-    std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
-    std::string characters;
-    for (std::size_t i = 0; i < kRandomCharacters; ++i) characters += kAlphabet[pick(device)];
-    return characters;
 }
 
 // Takes the lock, waiting until `deadline` at most.
@@ -92,29 +73,6 @@ bool lockBefore(const FileHandle& file, DWORD flags, std::chrono::steady_clock::
 
 }  // namespace
 
-std::error_code notARegularFile() {
-    static const NotARegularFile category;
-    return {1, category};
-}
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-    if (this != &other) {
-        if (descriptor_ >= 0) ::_close(descriptor_);
-        descriptor_ = other.release();
-    }
-    return *this;
-}
-
-FileHandle::~FileHandle() {
-    if (descriptor_ >= 0) ::_close(descriptor_);
-}
-
-int FileHandle::release() {
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
-    return descriptor;
-}
-
 FileHandle openRegularFile(const fs::path& path, Links links, std::error_code& error) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -135,18 +93,6 @@ FileHandle openRegularFile(const fs::path& path, Links links, std::error_code& e
         return {};
     }
     return file;
-}
-
-std::FILE* openRegularStream(const fs::path& path, std::error_code& error) {
-    FileHandle file = openRegularFile(path, Links::follow, error);
-    if (!file) return nullptr;
-    std::FILE* stream = ::_fdopen(file.descriptor(), "rb");
-    if (stream == nullptr) {
-        error = {errno, std::generic_category()};
-        return nullptr;
-    }
-    file.release();
-    return stream;
 }
 
 std::string readUpTo(const FileHandle& file, std::size_t limit, std::error_code& error) {
@@ -201,21 +147,6 @@ FileHandle createNewFile(const fs::path& path, unsigned, std::error_code& error)
                  _O_WRONLY, error);
 }
 
-NewFile::NewFile(const fs::path& folder, const std::string& stem, unsigned mode,
-                 std::error_code& error)
-    : folder_(folder) {
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        error.clear();
-        const fs::path path = folder / (stem + randomCharacters());
-        file_ = createNewFile(path, mode, error);
-        if (file_) {
-            path_ = path;
-            return;
-        }
-        if (error != std::errc::file_exists) return;
-    }
-}
-
 NewFile::~NewFile() {
     if (path_.empty()) return;
     file_ = FileHandle();
@@ -255,19 +186,6 @@ bool NewFile::commit(const fs::path& target, std::error_code& error, Durability 
     }
     path_.clear();
     return true;
-}
-
-void removeLeftovers(const fs::path& folder, const std::string& stem) {
-    std::error_code error;
-    for (const fs::directory_entry& entry :
-         fs::directory_iterator(folder.empty() ? fs::path(".") : folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() != stem.size() + kRandomCharacters ||
-            name.compare(0, stem.size(), stem) != 0)
-            continue;
-        const std::optional<FileFacts> facts = factsAt(entry.path());
-        if (facts && facts->regular) ::DeleteFileW(entry.path().c_str());
-    }
 }
 
 // The lock is the whole of the lock file, locked by LockFileEx. The file is opened without
