@@ -60,12 +60,7 @@ foreach(program zyzy zyzy-tune zyzy-picture)
   target_sources(${program} PRIVATE ${CMAKE_BINARY_DIR}/rc/${program}.rc)
 endforeach()
 
-# --- the portable zip ----------------------------------------------------------------------------
-# One folder, zyzy-VERSION-windows-x64, as the old game's disk held one folder: the programs,
-# SDL2.dll, the pictures, the shipped table, README.txt and the licences.
-set(ZYZY_PACKAGE zyzy-${PROJECT_VERSION}-windows-x64)
-set(ZYZY_STAGE ${CMAKE_BINARY_DIR}/stage/${ZYZY_PACKAGE})
-set(ZYZY_ZIP ${CMAKE_BINARY_DIR}/${ZYZY_PACKAGE}.zip)
+# --- the files beside the programs ------------------------------------------------------------
 set(ZYZY_GAME_FILES santa.zy earth.zy level1.zy level2.zy zyzy.zy icon.png)
 list(TRANSFORM ZYZY_GAME_FILES PREPEND ${ZYZY_NATIVE_BIN}/ OUTPUT_VARIABLE ZYZY_GAME_FILE_PATHS)
 get_target_property(ZYZY_SDL2_DLL SDL2::SDL2 IMPORTED_LOCATION_RELEASE)
@@ -74,6 +69,23 @@ if(NOT ZYZY_SDL2_DLL)
 endif()
 get_filename_component(ZYZY_LIBRARY_PREFIX ${ZYZY_SDL2_DLL} DIRECTORY)
 get_filename_component(ZYZY_LIBRARY_PREFIX ${ZYZY_LIBRARY_PREFIX} DIRECTORY)
+# The build's bin folder plays as the unpacked zip does: SDL2.dll and the game's files beside
+# the programs, copied when the native build paints them anew (a table the game rewrote there
+# stays until then, as on Linux).
+list(TRANSFORM ZYZY_GAME_FILES PREPEND ${ZYZY_BIN_DIR}/ OUTPUT_VARIABLE ZYZY_BIN_GAME_FILES)
+add_custom_command(
+  OUTPUT ${ZYZY_BIN_DIR}/SDL2.dll ${ZYZY_BIN_GAME_FILES}
+  COMMAND ${CMAKE_COMMAND} -E copy ${ZYZY_SDL2_DLL} ${ZYZY_GAME_FILE_PATHS} ${ZYZY_BIN_DIR}
+  DEPENDS ${ZYZY_SDL2_DLL} ${ZYZY_GAME_FILE_PATHS}
+  COMMENT "Putting SDL2.dll and the game's files beside the programs")
+add_custom_target(zyzy_windows_bin ALL DEPENDS ${ZYZY_BIN_DIR}/SDL2.dll ${ZYZY_BIN_GAME_FILES})
+
+# --- the portable zip ----------------------------------------------------------------------------
+# One folder, zyzy-VERSION-windows-x64, as the old game's disk held one folder: the programs,
+# SDL2.dll, the pictures, the shipped table, README.txt and the licences.
+set(ZYZY_PACKAGE zyzy-${PROJECT_VERSION}-windows-x64)
+set(ZYZY_STAGE ${CMAKE_BINARY_DIR}/stage/${ZYZY_PACKAGE})
+set(ZYZY_ZIP ${CMAKE_BINARY_DIR}/${ZYZY_PACKAGE}.zip)
 set(ZYZY_SDL2_VERSION ${SDL2_VERSION})
 configure_file(${ZYZY_WINDOWS_SOURCES}/README.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY
                NEWLINE_STYLE CRLF)

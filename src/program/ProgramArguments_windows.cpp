@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The arguments on Windows: the wide command line, split by the shell's own rules and turned
-// into UTF-8; and the console that a double-click in Explorer opens beside the window.
+// into UTF-8; and the console: the one a double-click in Explorer opens beside the window is let
+// go, any other is told that the game's text is UTF-8.
 #include <windows.h>
 // The shell's header needs windows.h first.
 #include <shellapi.h>
@@ -33,6 +34,9 @@ std::vector<std::string> programArguments(int argc, char** argv) {
         ::LocalFree(wide);
     }
     if (arguments.empty()) releaseOwnConsole();
+    // The game prints UTF-8, as it keeps its paths; the console's own code page is the old
+    // PC's, which would show the two bytes of the "ö" in "C:\Users\Jörg" as two other letters.
+    ::SetConsoleOutputCP(CP_UTF8);
     return arguments;
 }
 
