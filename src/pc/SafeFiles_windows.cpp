@@ -79,14 +79,16 @@ FileHandle openRegularFile(const fs::path& path, Links links, std::error_code& e
         error = lastSystemError();
         return {};
     }
-    // A folder is refused here, and a link (a reparse point) where links are refused.
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        (links == Links::refuse && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))) {
+    // A folder cannot be opened as a file at all: it is told apart first, for its own error.
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
         error = notARegularFile();
         return {};
     }
+    // Where links are refused, the link itself is opened, and refused once open: a link put
+    // in place after the look above is caught all the same.
+    const DWORD flags = links == Links::refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0;
     FileHandle file = adopt(::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | flags, nullptr),
                             _O_RDONLY, error);
     if (file && !factsOf(file).regular) {
         error = notARegularFile();
@@ -200,11 +202,16 @@ FileLock::FileLock(const fs::path& lockFile, Kind kind, std::chrono::millisecond
         error = notARegularFile();
         return;
     }
-    FileHandle file = adopt(::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr),
-                            _O_RDWR, error);
+    FileHandle file =
+        adopt(::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr),
+              _O_RDWR, error);
     if (!file) return;
+    if (!factsOf(file).regular) {
+        error = notARegularFile();
+        return;
+    }
     const DWORD flags = kind == Kind::exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
     if (lockBefore(file, flags, deadline, error)) file_ = std::move(file);
 }
