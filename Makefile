@@ -96,8 +96,9 @@ web: test-deps build
 # ZYZY_MINGW_CACHE), and the pictures made by the native build.
 WINDOWS_BUILD ?= build-windows
 windows: test-deps build
+	libraries=$$(tools/build-mingw-libs.sh) && \
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW.cmake -DZYZY_WERROR=ON \
-	    -DZYZY_MINGW_PREFIX="$$(tools/build-mingw-libs.sh)" -DZYZY_NATIVE_BUILD=$(abspath $(BUILD))
+	    -DZYZY_MINGW_PREFIX="$$libraries" -DZYZY_NATIVE_BUILD=$(abspath $(BUILD))
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The Debian package (debian/, dpkg-buildpackage -b) in build-deb/, from a copy of the sources
