@@ -14,7 +14,7 @@ SEED ?= 1
 SOURCES = $(shell find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
 .PHONY: run test check deps test-deps build build-asan format-check words-check format bench web package \
-	web-dist fuzz fuzz-build fuzz-ci soak tsan
+	web-dist fuzz fuzz-build fuzz-ci soak tsan windows
 
 run: build
 	$(BUILD)/bin/zyzy
@@ -27,14 +27,14 @@ test-deps:
 	@tools/install-deps.sh test
 
 build: deps
-	cmake -S . -B $(BUILD) -DZYZY_WERROR=ON
+	cmake -S . -B $(BUILD) -DZYZY_WERROR=ON -DZYZY_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD))
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: test-deps
 	cmake -S . -B $(ASAN_BUILD) -DZYZY_WERROR=ON -DZYZY_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-test: test-deps build build-asan format-check words-check
+test: test-deps build build-asan windows format-check words-check
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz-ci
@@ -94,6 +94,16 @@ web: test-deps build
 # The page ready to upload: its files alone in build-web/dist/ and build-web/zyzy-web-VERSION.zip.
 web-dist: web
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) --target web-dist
+
+# The Windows game (build-windows/zyzy-VERSION-windows-x64.zip): Debian's MinGW-w64 compiler,
+# SDL2, libpng and zlib built from Debian's sources into a cache (tools/build-mingw-libs.sh,
+# ZYZY_MINGW_CACHE), and the pictures made by the native build.
+WINDOWS_BUILD ?= build-windows
+windows: test-deps build
+	libraries=$$(tools/build-mingw-libs.sh) && \
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW.cmake -DZYZY_WERROR=ON \
+	    -DZYZY_MINGW_PREFIX="$$libraries" -DZYZY_NATIVE_BUILD=$(abspath $(BUILD))
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The Debian package (debian/, dpkg-buildpackage -b) in build-deb/, from a copy of the sources
 # there, so that the work tree and build/ stay as they are.

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages that are missing: `play` those that building and playing the game
-# need (what `make run` installs), `test` those and everything the tests, the page, the fuzzing
-# and the package need as well (what `make test` installs).
+# need (what `make run` installs), `test` those and everything the tests, the page, the fuzzing,
+# the package and the Windows game need as well (what `make test` installs).
 #   tools/install-deps.sh play|test
 set -euo pipefail
 
 play=(cmake make g++ pkg-config libsdl2-dev libpng-dev libjpeg-dev xplanet-images)
 test=(libgtest-dev xvfb xdotool python3-xlib clang-format clang
       emscripten chromium python3-websocket
-      desktop-file-utils appstream groff-base dpkg-dev debhelper lintian)
+      desktop-file-utils appstream groff-base dpkg-dev debhelper lintian
+      g++-mingw-w64-x86-64-posix wine64)
 
 case "${1:-}" in
     play) packages=("${play[@]}") ;;
@@ -29,7 +30,8 @@ if ! command -v apt-get >/dev/null 2>&1; then
     echo " earth.jpg from xplanet-images; for the tests also GoogleTest, Xvfb, xdotool," >&2
     echo " python3-xlib, clang-format, clang with libFuzzer, for the web page emscripten," >&2
     echo " Chromium and python3-websocket, and for the install tests and the Debian package" >&2
-    echo " desktop-file-utils, appstream, groff, dpkg-dev, debhelper and lintian)" >&2
+    echo " desktop-file-utils, appstream, groff, dpkg-dev, debhelper and lintian, for the" >&2
+    echo " Windows game MinGW-w64's g++ with POSIX threads and Wine)" >&2
     exit 1
 fi
 sudo=()

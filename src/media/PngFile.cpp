@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "pc/PathText.h"
 #include "pc/SafeFiles.h"
 
 namespace zyzy {
@@ -234,7 +235,7 @@ void writeIndexedPng(const std::string& path, int width, int height, const std::
     }
 
     if (!encode(job)) failWrite(path, job.error.message);
-    const std::filesystem::path target = path;
+    const std::filesystem::path target = utf8Path(path);
     std::error_code error;
     NewFile file(target.parent_path(), target.filename().string() + kTemporaryStem, kPictureMode,
                  error);
@@ -264,7 +265,7 @@ PngImage readPng(const std::string& path) {
     job.image = &image;
     // Never waits on a FIFO or reads a device without end.
     std::error_code error;
-    job.file = openRegularStream(path, error);
+    job.file = openRegularStream(utf8Path(path), error);
     if (job.file == nullptr) {
         throw std::runtime_error("cannot open PNG file '" + path + "': " + error.message());
     }

@@ -8,7 +8,11 @@
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+
+#include "pc/PathText.h"
+#include "program/GameFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -54,9 +58,6 @@ takes its value as --scale 3 or as --scale=3.
 An output that exists is written anew; one that is the script, the high-score table, a
 picture of the game or another output of the run is refused.
 
-The high-score table zyzy.zy stays in the folder of the game's files when that can be
-written; otherwise it is $XDG_DATA_HOME/zyzy/zyzy.zy (~/.local/share/zyzy/zyzy.zy when
-XDG_DATA_HOME is unset), copied from the shipped table the first time.
 )";
 
 // getopt_long's codes for the options: -h shares its code with --help, the rest lie above
@@ -150,11 +151,12 @@ double seconds(const std::string& text, const std::string& option) {
 }
 
 // Paths on the command line are the caller's; the game later moves into its own folder.
+// They are kept as UTF-8 text, as every path of the game is (pc/PathText.h).
 std::string absolute(const std::string& path, const std::string& option) {
     std::error_code error;
-    fs::path full = fs::absolute(path, error);
+    fs::path full = fs::absolute(utf8Path(path), error);
     if (path.empty() || error) throw Refusal(option + " wants a file or folder name");
-    return full.string();
+    return pathText(full);
 }
 
 void take(ProgramOptions& options, int code, const std::string& value) {
@@ -215,8 +217,8 @@ void checkTheRun(ProgramOptions& options) {
     // Screenshots go where the caller stands unless told otherwise; the folder must be there
     // before the run starts, not found missing at the first shot.
     std::string& shots = options.headlessOptions.shotsDir;
-    if (shots.empty()) shots = fs::current_path().string();
-    if (options.headless && !fs::is_directory(shots)) {
+    if (shots.empty()) shots = pathText(fs::current_path());
+    if (options.headless && !fs::is_directory(utf8Path(shots))) {
         throw Refusal("no folder " + shots + " for --shots");
     }
     if (!options.run.recordPath.empty() && options.headless) {
@@ -258,7 +260,9 @@ ProgramOptions parse(std::vector<char*>& argv) {
 }  // namespace
 
 const char* usageText() {
-    return kUsageText;
+    // The last paragraph, where the table is kept, is the system's (GameFolders_*.cpp).
+    static const std::string text = std::string(kUsageText) + kHighScoreFolderRule;
+    return text.c_str();
 }
 
 std::variant<ProgramOptions, UsageError> parseCommandLine(

@@ -2,9 +2,6 @@
 // Finding the game's files beside the program or in an installed tree, and the player's table.
 #include "program/GameFolders.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +11,7 @@
 #include <vector>
 
 #include "common/SpriteSheet.h"
+#include "pc/PathText.h"
 #include "pc/RuntimeError.h"
 #include "pc/SafeFiles.h"
 #include "scores/HighScoreFile.h"
@@ -28,18 +26,6 @@ const fs::path kPlayerSubfolder = "zyzy";
 const fs::path kDefaultDataHome = ".local/share";
 // The player's table is the player's business alone.
 constexpr unsigned kPlayerFileMode = 0600;
-
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-std::string homeFolder() {
-    std::string home = environment("HOME");
-    if (!home.empty()) return home;
-    const passwd* entry = ::getpwuid(::getuid());
-    return entry && entry->pw_dir ? entry->pw_dir : "";
-}
 
 // A name beside the table for a table set aside: its own name, ".broken-" and the date, and a
 // number after that when the day has set one aside already.
@@ -71,7 +57,7 @@ bool tableReads(const HighScoreLock& lock, const fs::path& table) {
         std::fprintf(stderr,
                      "zyzy: the high-score table %s cannot be read (%s); it is kept as %s, and "
                      "the game starts again from the shipped table\n",
-                     table.c_str(), failure.what(), aside.c_str());
+                     pathText(table).c_str(), failure.what(), pathText(aside).c_str());
         return false;
     }
 }
@@ -107,14 +93,6 @@ fs::path playerDataFolder(const std::string& xdgDataHome, const std::string& hom
     if (dataHome.is_absolute()) return dataHome / kPlayerSubfolder;
     if (home.empty()) throw std::runtime_error("no home folder for the high-score table");
     return fs::absolute(home) / kDefaultDataHome / kPlayerSubfolder;
-}
-
-fs::path playerDataFolder() {
-    return playerDataFolder(environment("XDG_DATA_HOME"), homeFolder());
-}
-
-bool folderIsWritable(const fs::path& folder) {
-    return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 bool isInstalledFilesFolder(const fs::path& folder) {

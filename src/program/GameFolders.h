@@ -26,6 +26,9 @@ std::filesystem::path playerDataFolder(const std::string& xdgDataHome, const std
 // The same, from this process's environment (HOME, or the password entry when HOME is unset).
 std::filesystem::path playerDataFolder();
 
+// Where the table is kept, in the words of the usage text: a paragraph of its own.
+extern const char* const kHighScoreFolderRule;
+
 // Whether the game could rewrite its table in `folder`: the table is replaced through a new
 // file and a rename, so it is the folder itself that must take writes.
 bool folderIsWritable(const std::filesystem::path& folder);

@@ -18,11 +18,13 @@
 #include "common/SpriteSheet.h"
 #include "levels/RouteInterlude.h"
 #include "machine/Machine.h"
+#include "pc/PathText.h"
 #include "pc/RuntimeError.h"
 #include "program/CommandLine.h"
 #include "program/GameFolders.h"
 #include "program/OutputPaths.h"
 #include "program/Program.h"
+#include "program/ProgramArguments.h"
 #include "scores/HighScoreFile.h"
 
 namespace fs = std::filesystem;
@@ -43,7 +45,7 @@ struct Folders {
 Folders findFolders(const ProgramOptions& options) {
     Folders folders;
     if (options.gameDir) {
-        folders.files = *options.gameDir;
+        folders.files = utf8Path(*options.gameDir);
     } else {
         const fs::path program = programFolder();
         if (program.empty()) throw std::runtime_error("cannot find the program's folder");
@@ -58,7 +60,7 @@ void showHelp(const ProgramOptions& options) {
     std::fputs(usageText(), stdout);
     try {
         const fs::path table = findFolders(options).table / kHighScoreFile;
-        std::printf("This copy of the game keeps it in %s\n", table.string().c_str());
+        std::printf("This copy of the game keeps it in %s\n", pathText(table).c_str());
     } catch (const std::exception& error) {
         std::printf("This copy of the game has no place for it: %s\n", error.what());
     }
@@ -80,7 +82,8 @@ void enterGameFolders(const Folders& folders) {
 // The files the run reads: the script, the high-score table and the pictures.
 std::vector<RunFile> inputsOf(const ProgramOptions& options, const Folders& folders) {
     std::vector<RunFile> inputs;
-    if (!options.script.empty()) inputs.push_back({"the script (--script)", options.script});
+    if (!options.script.empty())
+        inputs.push_back({"the script (--script)", utf8Path(options.script)});
     inputs.push_back({"the high-score table", folders.table / kHighScoreFile});
     if (folders.table != folders.files) {
         inputs.push_back({"the shipped high-score table", folders.files / kHighScoreFile});
@@ -99,7 +102,7 @@ std::vector<RunFile> inputsOf(const ProgramOptions& options, const Folders& fold
 std::vector<RunFile> outputsOf(const ProgramOptions& options, const std::optional<Script>& script) {
     std::vector<RunFile> outputs;
     const auto add = [&](const char* name, const std::string& path) {
-        if (!path.empty()) outputs.push_back({name, path});
+        if (!path.empty()) outputs.push_back({name, utf8Path(path)});
     };
     if (!options.headless) {
         add("--record", options.run.recordPath);
@@ -113,8 +116,8 @@ std::vector<RunFile> outputsOf(const ProgramOptions& options, const std::optiona
     std::set<std::string> shots;
     for (const ScriptEvent& event : script->events) {
         if (event.kind == ScriptEvent::Kind::shot && shots.insert(event.shotName).second) {
-            outputs.push_back(
-                {"the shot '" + event.shotName + "'", shotPath(headless, event.shotName)});
+            outputs.push_back({"the shot '" + event.shotName + "'",
+                               utf8Path(shotPath(headless, event.shotName))});
         }
     }
     return outputs;
@@ -148,7 +151,7 @@ int runWindow(ProgramOptions options, std::optional<Script> replay, const Folder
 int main(int argc, char** argv) {
     ProgramOptions options;
     try {
-        auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        auto parsed = parseCommandLine(programArguments(argc, argv));
         if (const auto* usage = std::get_if<UsageError>(&parsed)) {
             std::fprintf(stderr, "zyzy: %s\nTry 'zyzy --help'.\n", usage->message.c_str());
             return kExitUsage;

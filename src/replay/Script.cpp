@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "pc/PathText.h"
 #include "pc/PcKeys.h"
 #include "pc/SafeFiles.h"
 #include "replay/ScriptClock.h"
@@ -346,10 +347,10 @@ std::string scriptBytes(const std::string& path) {
         return ScriptError(0, "cannot " + what + " script '" + path + "': " + why);
     };
     std::error_code error;
-    const FileHandle file = openRegularFile(path, Links::follow, error);
+    const FileHandle file = openRegularFile(utf8Path(path), Links::follow, error);
     if (error == notARegularFile()) {
         std::error_code ignored;
-        throw cannot("read", std::filesystem::is_directory(path, ignored)
+        throw cannot("read", std::filesystem::is_directory(utf8Path(path), ignored)
                                  ? "it is a folder"
                                  : "it is not a regular file");
     }

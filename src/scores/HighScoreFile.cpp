@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "pc/PathText.h"
 #include "pc/Rounding.h"
 #include "pc/RuntimeError.h"
 
@@ -142,7 +143,7 @@ private:
     std::fprintf(stderr,
                  "zyzy: %s belongs to another user, in a folder that others can write; the "
                  "game leaves it as it is\n",
-                 path.c_str());
+                 pathText(path).c_str());
     throw RuntimeError(kPathFileAccessError);
 }
 

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // SIGINT, SIGTERM and SIGHUP in the window: one thread of their own takes them, so that a
 // signal never lands on a thread that cannot act on it (the event loop asleep on the X
-// connection would not wake for it).
+// connection would not wake for it). On Windows the console's Ctrl+C, Ctrl+Break and close do
+// the same (StopSignals_windows.cpp).
 #pragma once
 
+#ifndef _WIN32
 #include <signal.h>
+#endif
 
 #include <atomic>
 #include <functional>
@@ -29,8 +32,10 @@ public:
     void stopListening();
 
 private:
+#ifndef _WIN32
     sigset_t signals_{};
     sigset_t previousMask_{};
+#endif
     std::function<void()> stop_;
     std::atomic<bool> closing_{false};
     std::thread listener_;
