@@ -126,7 +126,8 @@ def differences(page, expected, skip_rows=()):
 def wait_for_screen(page, expected, what, skip_rows=()):
     """Waits until the canvas shows `expected`; the timeout only ends a page that never does."""
     width, height, _ = expected
-    page.wait_for(f"Module.canvas.width === {width} && Module.canvas.height === {height}",
+    page.wait_for(f"Module.zyzyPresenter && Module.zyzyPresenter.frameWidth === {width} && "
+                  f"Module.zyzyPresenter.frameHeight === {height}",
                   SCREEN_TIMEOUT, f"the {width}x{height} screen of {what}")
     last = None
     for _ in range(int(SCREEN_TIMEOUT / 0.25)):
