@@ -345,38 +345,23 @@ function zyzyPresenter(canvasAtStart) {
       painter.clear();
     }
   };
-  // The box's size in CSS pixels times the ratio, where the browser does not tell its device
-  // pixels exactly.
-  const resizeByRatio = () => {
+  // The box's size in CSS pixels times the ratio, again whenever the box changes size (the
+  // window did) or the ratio changes (zoom, or a move to another screen).
+  const fit = () => {
     const box = canvas.getBoundingClientRect();
     const ratio = window.devicePixelRatio || 1;
     resize(Math.round(box.width * ratio), Math.round(box.height * ratio));
   };
-  let exact = false;
-  const observer = new ResizeObserver((entries) => {
-    const entry = entries[entries.length - 1];
-    const device = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-    exact = Boolean(device);
-    if (device) {
-      resize(device.inlineSize, device.blockSize);
-    } else {
-      resizeByRatio();
-    }
-  });
-  try {
-    observer.observe(canvas, { box: "device-pixel-content-box" });
-  } catch (error) {
-    observer.observe(canvas);
-  }
+  new ResizeObserver(fit).observe(canvas);
   const watchRatio = () => {
     matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener(
       "change", () => {
-        if (!exact) resizeByRatio();
+        fit();
         watchRatio();
       }, { once: true });
   };
   watchRatio();
-  resizeByRatio();
+  fit();
 
   const gl = painter.gl;
   if (gl) {
