@@ -17,7 +17,8 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from browser import Chromium, serve_folder  # noqa: E402
 
-PAGE_FILES = ("index.html", "present.js", "page.js", "zyzy.js", "zyzy.wasm", "zyzy.data")
+PAGE_FILES = ("index.html", "paint.js", "present.js", "page.js", "zyzy.js", "zyzy.wasm",
+              "zyzy.data")
 WIDTH, HEIGHT = 1280, 960
 TIMEOUT = 60.0
 

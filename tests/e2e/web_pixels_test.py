@@ -6,9 +6,10 @@ the canvas has the device pixels of its box, every row and every column of the g
 covers the same number of them (each band of equal pixels, measured through the blends at its
 edges, within 2 % of its share; the browser's own stretch of a frame-sized canvas makes rows
 4 or 5 pixels tall, 20 % apart), and the pixels away from the edges show the game's palette
-colours to within one level. Both ways of drawing are checked, the graphics card's shader
+colours to within one level. Each way of drawing is checked, the graphics card's shader
 (?present=webgl, which headless Chromium runs in software) and the page's own 2D canvas
-(?present=canvas), and they must draw the same picture. The device pixels are read from
+(?present=canvas), in a worker and on the page's thread (&thread=page), and they must all draw
+the same picture. The device pixels are read from
 screenshots of thin strips across the canvas; a screenshot of the whole canvas at each size is
 saved in WORK_DIR to look at.
 
@@ -28,7 +29,9 @@ MENU_SCRIPT = "at 0.5 key Esc\nat 2 shot menu\nat 2.1 end\n"
 PULSING = 201  # the menu's highlighted row changes colour with the moment
 # (CSS width, CSS height, device pixel ratio); the page starts at the first.
 CASES = [(1280, 960, 1), (1000, 750, 2), (1280, 960, 3)]
-PAINTERS = ("webgl", "canvas")
+# The ways of drawing: the painter, and where it draws (OffscreenCanvas in a worker where the
+# browser has it, or the page's own thread).
+WAYS = [("webgl", "worker"), ("canvas", "worker"), ("canvas", "page")]
 EVENNESS = 0.02
 COLOUR_LEVELS = 1  # a pixel inside a band against the game's colour, per channel
 SAME_PICTURE_LEVELS = 2  # the two painters round their blends each in its own way
@@ -180,8 +183,9 @@ def wait_for_menu(page, colours, unsteady_rows, column):
         time.sleep(0.2)
 
 
-def check_painter(url, work_dir, painter, colours, unsteady_rows):
-    """Plays the menu with `painter` at every size of CASES; the lines measured, by case."""
+def check_way(url, work_dir, way, colours, unsteady_rows):
+    """Plays the menu drawn `way` at every size of CASES; the lines measured, by case."""
+    painter, thread = way
     height, width = len(colours), len(colours[0])
     columns = most_measurable([[colours[y][x] for y in range(height)] for x in range(width)],
                               set(), STRIPS)
@@ -190,36 +194,37 @@ def check_painter(url, work_dir, painter, colours, unsteady_rows):
     css_width, css_height, ratio = CASES[0]
     with Chromium(work_dir, css_width, css_height) as browser:
         page = browser.open_page()
-        page.call("Page.navigate", url=f"{url}/index.html?present={painter}")
+        query = f"present={painter}" + ("&thread=page" if thread == "page" else "")
+        page.call("Page.navigate", url=f"{url}/index.html?{query}")
         page.wait_for("typeof page !== 'undefined' && page.ready", LOAD_TIMEOUT, "the cover")
         page.click(css_width // 2, css_height // 2)
         page.wait_for("Module.zyzyFrames >= 1", SCREEN_TIMEOUT, "the first frame")
-        kind = page.evaluate("Module.zyzyPresenter.kind")
-        assert kind == painter, f"?present={painter} drew with {kind}"
+        drawn = tuple(page.evaluate("[Module.zyzyPresenter.kind, Module.zyzyPresenter.thread]"))
+        assert drawn == way, f"?{query} drew with {drawn}"
         page.press(*ESC)
         for css_width, css_height, ratio in CASES:
-            name = f"{painter} {css_width}x{css_height} at {ratio}x"
+            name = f"{painter} in the {thread} {css_width}x{css_height} at {ratio}x"
             page.call("Emulation.setDeviceMetricsOverride", width=css_width, height=css_height,
                       deviceScaleFactor=ratio, mobile=False)
             page.wait_for(f"Module.zyzyPresenter.canvas.width === {css_width * ratio} && "
                           f"Module.zyzyPresenter.canvas.height === {css_height * ratio}",
                           SCREEN_TIMEOUT, f"the canvas of {name}")
             canvas = wait_for_menu(page, colours, unsteady_rows, columns[0])
-            canvas.save(os.path.join(work_dir, f"{painter}-{css_width}x{css_height}-{ratio}x.png"))
+            canvas.save(os.path.join(work_dir, f"{painter}-{thread}-{css_width}x{css_height}-"
+                                               f"{ratio}x.png"))
             lines, sizes = measure(canvas, colours, unsteady_rows, columns, rows)
             check_even("row", sizes["row"], canvas.height / height, name)
             check_even("column", sizes["column"], canvas.width / width, name)
             shown[(css_width, css_height, ratio)] = lines
         errors = page.errors()
-        assert not errors, f"{painter}: console errors: {errors}"
+        assert not errors, f"?{query}: console errors: {errors}"
         page.close()
     return shown
 
 
-def check_same_picture(shown, height, unsteady_rows):
-    """The painters' device lines agree pixel for pixel, to their rounding, away from the
-    pulsing rows."""
-    first, second = (shown[painter] for painter in PAINTERS)
+def check_same_picture(first, second, height, unsteady_rows):
+    """Two ways' device lines agree pixel for pixel, to their rounding, away from the pulsing
+    rows."""
     for case, lines in first.items():
         worst = 0
         for (direction, at), line in lines.items():
@@ -230,8 +235,8 @@ def check_same_picture(shown, height, unsteady_rows):
                 if direction == "column" and j * height // len(line) in unsteady_rows:
                     continue
                 worst = max(worst, max(abs(p - q) for p, q in zip(a, b)))
-        print(f"{case[0]}x{case[1]} at {case[2]}x: the painters differ by {worst} levels at most")
-        assert worst <= SAME_PICTURE_LEVELS, f"{case}: the painters differ by {worst} levels"
+        print(f"{case[0]}x{case[1]} at {case[2]}x: the ways differ by {worst} levels at most")
+        assert worst <= SAME_PICTURE_LEVELS, f"{case}: the ways differ by {worst} levels"
 
 
 def main():
@@ -240,10 +245,11 @@ def main():
     os.makedirs(work_dir)
     colours, unsteady_rows = source_picture(bin_dir, work_dir)
     with serve_folder(web_dir) as url:
-        shown = {painter: check_painter(url, work_dir, painter, colours, unsteady_rows)
-                 for painter in PAINTERS}
-    check_same_picture(shown, len(colours), unsteady_rows)
-    print(f"{len(PAINTERS) * len(CASES) + 1} passed, 0 failed; the canvases are in {work_dir}")
+        shown = [check_way(url, work_dir, way, colours, unsteady_rows) for way in WAYS]
+    for other in shown[1:]:
+        check_same_picture(shown[0], other, len(colours), unsteady_rows)
+    print(f"{len(WAYS) * len(CASES) + len(WAYS) - 1} passed, 0 failed; the canvases are in "
+          f"{work_dir}")
 
 
 if __name__ == "__main__":
