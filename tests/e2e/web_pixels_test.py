@@ -202,6 +202,8 @@ def check_way(url, work_dir, way, colours, unsteady_rows):
         drawn = tuple(page.evaluate("[Module.zyzyPresenter.kind, Module.zyzyPresenter.thread]"))
         assert drawn == way, f"?{query} drew with {drawn}"
         page.press(*ESC)
+        # The fullscreen button lies over the canvas's corner until it fades.
+        page.evaluate("document.getElementById('fullscreen').hidden = true")
         for css_width, css_height, ratio in CASES:
             name = f"{painter} in the {thread} {css_width}x{css_height} at {ratio}x"
             page.call("Emulation.setDeviceMetricsOverride", width=css_width, height=css_height,
