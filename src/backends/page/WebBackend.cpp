@@ -87,7 +87,7 @@ EM_JS(void, wakeGame, (), {
 // black of the text screen. The page's presenter (present.js) scales them to the canvas.
 EM_JS(void, showFrame, (const std::uint8_t* pixels, int width, int height, const int* runs,
                         int runCount, const std::uint8_t* palette), {
-    if (!Module.zyzyPresenter) Module.zyzyPresenter = zyzyPresenter(Module.canvas);
+    if (!Module.zyzyPresenter) Module.zyzyPresenter = presenterFor(Module.canvas);
     if (width === 0) {
         Module.zyzyPresenter.blank();
     } else {

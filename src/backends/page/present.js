@@ -133,3 +133,12 @@ function zyzyPresenter(canvas) {
   fit();
   return presenter;
 }
+
+// One presenter a canvas. The page's is made at once, so that choosing the painter and starting
+// the worker fall in the wait for the first click instead of before the first frame.
+const presenters = new Map();
+function presenterFor(canvas) {
+  if (!presenters.has(canvas)) presenters.set(canvas, zyzyPresenter(canvas));
+  return presenters.get(canvas);
+}
+presenterFor(document.getElementById("screen"));
