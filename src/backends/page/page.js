@@ -89,6 +89,7 @@ var Module = {
   onRuntimeInitialized() {
     page.ready = true;
     showCover("click to start");
+    requestAnimationFrame(() => setTimeout(() => presenterFor(page.canvas)));  // once it shows
   },
   onGameEnd(status) {
     page.ended = true;

@@ -134,11 +134,10 @@ function zyzyPresenter(canvas) {
   return presenter;
 }
 
-// One presenter a canvas. The page's is made at once, so that choosing the painter and starting
-// the worker fall in the wait for the first click instead of before the first frame.
+// One presenter a canvas, made by the first frame or before (the page makes its own while the
+// cover waits for the click: choosing the painter and starting the worker take a while).
 const presenters = new Map();
 function presenterFor(canvas) {
   if (!presenters.has(canvas)) presenters.set(canvas, zyzyPresenter(canvas));
   return presenters.get(canvas);
 }
-presenterFor(document.getElementById("screen"));
