@@ -37,9 +37,10 @@ COVER_AT = """new Promise((resolve) => {
     const look = () => page.ready ? resolve(performance.now()) : setTimeout(look, 2);
     look();
 })"""
-# The files the page loaded: the document and every resource, by their names in the folder.
-LOADED_FILES = """[location.pathname, ...performance.getEntriesByType("resource").map((entry) =>
-    new URL(entry.name).pathname)].map((path) => path.slice(path.lastIndexOf("/") + 1))"""
+# The files the page loaded: the document and every resource, by their names in the folder,
+# each once (the page and its worker both load paint.js).
+LOADED_FILES = """[...new Set([location.pathname, ...performance.getEntriesByType("resource").map(
+    (entry) => new URL(entry.name).pathname)].map((path) => path.slice(path.lastIndexOf("/") + 1)))]"""
 
 
 def process_tree_cpu_seconds(root):
