@@ -17,14 +17,15 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from browser import Chromium, serve_folder  # noqa: E402
 
-PAGE_FILES = ("index.html", "page.js", "site.js", "zyzy.js", "zyzy.wasm", "zyzy.data")
+PAGE_FILES = ("index.html", "paint.js", "present.js", "page.js", "site.js", "zyzy.js",
+              "zyzy.wasm", "zyzy.data")
 WIDTH, HEIGHT = 1280, 960
 TIMEOUT = 60.0
 
 
-def sizes(web_dir):
+def sizes(web_dir, names=PAGE_FILES):
     total = compressed = 0
-    for name in PAGE_FILES:
+    for name in names:
         with open(os.path.join(web_dir, name), "rb") as file:
             data = file.read()
         packed = len(gzip.compress(data, 9))

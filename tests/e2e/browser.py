@@ -219,3 +219,9 @@ class Chromium:
         tab.call("Emulation.setDeviceMetricsOverride", width=self._size[0],
                  height=self._size[1], deviceScaleFactor=1, mobile=False)
         return tab
+
+
+def browser_process_id(browser):
+    """The process id of the Chromium that `browser` started: every other process of that
+    browser (renderers, the GPU process) runs below it."""
+    return browser._process.pid

@@ -116,21 +116,37 @@ def scaled_back(shot, width, height):
              for x in range(width)] for y in range(height)]
 
 
-def differences(page, expected, skip_rows=()):
+def blend_of_neighbours(pixel, rows, x, y):
+    """Whether `pixel` lies between the game pixel at x, y and one beside it, channel by channel:
+    an edge of the sharp scaling where the canvas's pixels do not fall on the game's."""
+    expected = rows[y][x]
+    for nx, ny in ((x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)):
+        if 0 <= ny < len(rows) and 0 <= nx < len(rows[ny]):
+            other = rows[ny][nx]
+            if all(min(a, b) <= c <= max(a, b) for a, b, c in zip(expected, other, pixel)):
+                return True
+    return False
+
+
+def differences(page, expected, skip_rows=(), blends=False):
     width, height, rows = expected
     canvas = scaled_back(read_png(page.screenshot("#screen")), width, height)
     return sum(1 for y in range(height) if y not in skip_rows
-               for x in range(width) if canvas[y][x] != rows[y][x])
+               for x in range(width) if canvas[y][x] != rows[y][x]
+               and not (blends and blend_of_neighbours(canvas[y][x], rows, x, y)))
 
 
-def wait_for_screen(page, expected, what, skip_rows=()):
-    """Waits until the canvas shows `expected`; the timeout only ends a page that never does."""
+def wait_for_screen(page, expected, what, skip_rows=(), blends=False):
+    """Waits until the canvas shows `expected`; the timeout only ends a page that never does.
+    `blends`: a pixel blended with a neighbour's colour counts as right, for a canvas whose
+    device pixels are not a whole number to each game pixel."""
     width, height, _ = expected
-    page.wait_for(f"Module.canvas.width === {width} && Module.canvas.height === {height}",
+    page.wait_for(f"Module.zyzyPresenter && Module.zyzyPresenter.frameWidth === {width} && "
+                  f"Module.zyzyPresenter.frameHeight === {height}",
                   SCREEN_TIMEOUT, f"the {width}x{height} screen of {what}")
     last = None
     for _ in range(int(SCREEN_TIMEOUT / 0.25)):
-        last = differences(page, expected, skip_rows)
+        last = differences(page, expected, skip_rows, blends)
         if last == 0:
             return
         page.evaluate("new Promise((resolve) => setTimeout(resolve, 250))")

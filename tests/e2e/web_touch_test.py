@@ -71,10 +71,14 @@ PLUG_PAD = """(() => {
 })()"""
 
 
+# A phone's screen has two or three device pixels to a CSS pixel.
+PHONE_PIXEL_RATIO = 2
+
+
 def hold_phone(page, view):
     width, height, orientation, angle = view
     page.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
-              deviceScaleFactor=1, mobile=True,
+              deviceScaleFactor=PHONE_PIXEL_RATIO, mobile=True,
               screenOrientation={"type": orientation, "angle": angle})
 
 
@@ -261,7 +265,9 @@ def main():
 
         turn(page, ON_ITS_SIDE)
         tap_key(page, "Escape")
-        wait_for_screen(page, expected["menu"], "the menu after ESC", MENU_PULSE_ROWS)
+        # The phone's picture is not a whole number of device pixels to a game pixel.
+        wait_for_screen(page, expected["menu"], "the menu after ESC", MENU_PULSE_ROWS,
+                        blends=True)
         counts = in_both_orientations(page, shots_dir, "menu")
         toggle_and_fullscreen(page)
         check_layout(page, UPRIGHT, "the menu with the keys shown again")
@@ -302,7 +308,7 @@ def main():
                                 folder_with_table(bin_dir, work_dir, table))
         walk_menu_with_pad(page)
         wait_for_screen(page, booked["scores"], "HIGH SCORE with the booked row",
-                        TITLE_PULSE_ROWS)
+                        TITLE_PULSE_ROWS, blends=True)
         print("web touch: the pad's stick and D-pad walked the menu to HIGH SCORE and Start "
               "opened it; it shows the booked row")
         passed += 1

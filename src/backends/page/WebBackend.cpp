@@ -34,7 +34,6 @@ constexpr double kSpeakerStallSeconds = 0.2;
 // Without a sound output (none, or none allowed yet) the player only moves on by the clock, and
 // any rate keeps its beats; this is the usual card's.
 constexpr int kFallbackSampleRate = 48000;
-constexpr std::uint8_t kOpaque = 255;
 
 // The browser's side is script, which the C++ formatter would mangle.
 // clang-format off
@@ -85,20 +84,22 @@ EM_JS(void, wakeGame, (), {
     if (Module.zyzyWakeGame) Promise.resolve().then(Module.zyzyWakeGame);
 });
 
-// Puts `width` x `height` RGBA pixels on the canvas; no pixels: the black of the text screen.
-EM_JS(void, showFrame, (const std::uint8_t* pixels, int width, int height), {
-    const canvas = Module.canvas;
-    const context = canvas.getContext("2d");
+// Shows the frame's `runCount` runs of changed rows (first row, row count) of `width` x
+// `height` palette indices, and the palette (256 RGBA entries) when it changed; no pixels: the
+// black of the text screen. The page's presenter (present.js) scales them to the canvas.
+EM_JS(void, showFrame, (const std::uint8_t* pixels, int width, int height, const int* runs,
+                        int runCount, const std::uint8_t* palette), {
+    if (!Module.zyzyPresenter) Module.zyzyPresenter = presenterFor(Module.canvas);
     if (width === 0) {
-        context.fillStyle = "#000";
-        context.fillRect(0, 0, canvas.width, canvas.height);
+        Module.zyzyPresenter.blank();
     } else {
-        if (canvas.width !== width || canvas.height !== height) {
-            canvas.width = width;
-            canvas.height = height;
+        const rows = [];
+        for (let run = 0; run < runCount; ++run) {
+            const at = (runs >> 2) + 2 * run;
+            rows.push({first: HEAP32[at], count: HEAP32[at + 1]});
         }
-        const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-        context.putImageData(new ImageData(bytes, width, height), 0, 0);
+        Module.zyzyPresenter.show(HEAPU8.subarray(pixels, pixels + width * height), width, height,
+                                  rows, palette ? HEAPU8.subarray(palette, palette + 1024) : null);
     }
     Module.zyzyFrames = (Module.zyzyFrames || 0) + 1;
     if (Module.zyzyFrames === 1) Module.zyzyFirstFrameAt = performance.now();
@@ -252,21 +253,17 @@ void WebBackend::publish() {
     publishedChange_ = display.changeCount();
     publishedMode_ = display.mode();
     if (display.mode() == DisplayMode::textMode) {
-        showFrame(nullptr, 0, 0);
+        shown_.forget();
+        showFrame(nullptr, 0, 0, nullptr, 0, nullptr);
         return;
     }
-    std::array<std::array<std::uint8_t, 4>, kPaletteCapacity> colours{};
-    std::transform(display.palette().begin(), display.palette().end(), colours.begin(),
-                   [](PaletteColour colour) {
-                       auto [red, green, blue] = toRgb8(colour);
-                       return std::array<std::uint8_t, 4>{red, green, blue, kOpaque};
-                   });
-    const std::vector<std::uint8_t>& pixels = display.pixels();
-    rgba_.resize(pixels.size() * 4);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        std::copy_n(colours[pixels[i]].begin(), 4, rgba_.begin() + i * 4);
-    }
-    showFrame(rgba_.data(), display.width(), display.height());
+    const ShownFrame::Changes& changes = shown_.take(display);
+    if (changes.rows.empty() && !changes.palette) return;
+    static_assert(sizeof(RowRun) == 2 * sizeof(int));  // the page reads them as pairs of ints
+    showFrame(display.pixels().data(), display.width(), display.height(),
+              reinterpret_cast<const int*>(changes.rows.data()),
+              static_cast<int>(changes.rows.size()),
+              changes.palette ? shown_.paletteRgba().data() : nullptr);
 }
 
 void WebBackend::finish(int status) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "backends/page/ShownFrame.h"
 #include "backends/page/WebControls.h"
 #include "backends/page/WebStorage.h"
 #include "pc/Backend.h"
@@ -63,7 +64,7 @@ private:
     std::vector<float> speakerBuffer_;
     double speakerTime_ = 0.0;
 
-    std::vector<std::uint8_t> rgba_;  // the framebuffer in the canvas's colours
+    ShownFrame shown_;  // what the canvas shows, to send the browser only what changed
     std::uint64_t publishedChange_ = ~std::uint64_t{0};
     DisplayMode publishedMode_ = DisplayMode::textMode;
 };

@@ -95,6 +95,7 @@ var Module = {
     keepPageOffline(() => {
       if (!page.started) location.reload();
     });
+    requestAnimationFrame(() => setTimeout(() => presenterFor(page.canvas)));  // once it shows
   },
   onGameEnd(status) {
     page.ended = true;

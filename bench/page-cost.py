@@ -1,0 +1,140 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""Prints what the page costs its player, for one or more builds of it side by side: what it
+weighs (each file it loads, raw and gzip-compressed as a web server would send it), how soon it
+starts (from the navigation to the cover's "click to start", from the click to the game's first
+frame) and the CPU that all of the browser's processes together take while the game waits in
+the main menu and while the sleigh flies, in headless Chromium at 1280x960. The builds take
+turns, a fresh browser each run, so that a busy moment of the machine falls on all of them.
+
+Usage: bench/page-cost.py [WEB_DIR[?QUERY]...] [--runs N] [--seconds S]
+       (default: build-web, 3 runs, 10 s; a QUERY goes to the page's address, e.g.
+       build-web?present=webgl)
+"""
+import importlib
+import os
+import statistics
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from browser import Chromium, browser_process_id, serve_folder  # noqa: E402
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+web_start = importlib.import_module("web-start")  # the page's files and their sizes
+
+WIDTH, HEIGHT = 1280, 960
+TIMEOUT = 60.0
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+SETTLE_SECONDS = 1.5  # after a screen comes up, before its CPU is measured
+ESC = ("Escape", "Escape", 27)
+ENTER = ("Enter", "Enter", 13, "\r")
+ANY_KEY = ("x", "KeyX", 88, "x")
+
+# When the cover was ready, in ms from the navigation (the page's time origin).
+COVER_AT = """new Promise((resolve) => {
+    const look = () => page.ready ? resolve(performance.now()) : setTimeout(look, 2);
+    look();
+})"""
+# The files the page loaded: the document and every resource, by their names in the folder,
+# each once (the page and its worker both load paint.js).
+LOADED_FILES = """[...new Set([location.pathname, ...performance.getEntriesByType("resource").map(
+    (entry) => new URL(entry.name).pathname)].map((path) => path.slice(path.lastIndexOf("/") + 1)))]"""
+
+
+def process_tree_cpu_seconds(root):
+    """User and system time so far of `root` and every process below it."""
+    parents, times = {}, {}
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open(f"/proc/{name}/stat") as file:
+                fields = file.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue  # it ended meanwhile
+        parents[int(name)] = int(fields[1])
+        times[int(name)] = (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+    def below_root(pid):
+        while pid > 1:
+            if pid == root:
+                return True
+            pid = parents.get(pid, 0)
+        return False
+    return sum(seconds for pid, seconds in times.items() if below_root(pid))
+
+
+def cpu_share(root, seconds):
+    """Per cent of one core that the process tree takes over `seconds` from now."""
+    start_cpu, start = process_tree_cpu_seconds(root), time.monotonic()
+    time.sleep(seconds)
+    return 100.0 * (process_tree_cpu_seconds(root) - start_cpu) / (time.monotonic() - start)
+
+
+def one_run(url, query, work_dir, seconds):
+    """Cover and first-frame times, the files loaded, and the CPU in the menu and the flight."""
+    with Chromium(work_dir, WIDTH, HEIGHT) as browser:
+        root = browser_process_id(browser)
+        page = browser.open_page()
+        page.call("Page.navigate", url=f"{url}/index.html{query}")
+        page.wait_for("typeof page !== 'undefined'", TIMEOUT, "the page's script")
+        cover = page.evaluate(COVER_AT)
+        files = page.evaluate(LOADED_FILES)
+        clicked = page.evaluate("performance.now()")
+        page.click(WIDTH // 2, HEIGHT // 2)
+        page.wait_for("Module.zyzyFrames >= 1", TIMEOUT, "the first frame")
+        first = page.evaluate("Module.zyzyFirstFrameAt") - clicked
+        time.sleep(1.0)
+        page.press(*ESC)  # the title
+        time.sleep(SETTLE_SECONDS)
+        menu = cpu_share(root, seconds)
+        page.press(*ENTER)  # START GAME
+        for _ in range(12):  # the map's and the introduction's waits
+            time.sleep(0.4)
+            page.press(*ANY_KEY)
+        time.sleep(2.0)  # the slow segment of the route is not shortened by keys
+        flight = cpu_share(root, seconds)
+        page.close()
+    return cover, first, files, menu, flight
+
+
+def spread(values, unit):
+    return (f"{statistics.median(values):6.1f} {unit} "
+            f"({min(values):.1f}-{max(values):.1f})")
+
+
+def main():
+    arguments = sys.argv[1:]
+    options = {"--runs": 3, "--seconds": 10.0}
+    for option, default in options.items():
+        if option in arguments:
+            at = arguments.index(option)
+            options[option] = type(default)(arguments[at + 1])
+            del arguments[at:at + 2]
+    pages = arguments or ["build-web"]
+    runs, seconds = options["--runs"], options["--seconds"]
+    results = {page: [] for page in pages}
+    with tempfile.TemporaryDirectory() as work_dir:
+        for _ in range(runs):
+            for page in pages:
+                web_dir, mark, query = page.partition("?")
+                with serve_folder(web_dir) as url:
+                    results[page].append(one_run(url, mark + query, work_dir, seconds))
+    for page in pages:
+        covers, firsts, files, menus, flights = zip(*results[page])
+        web_dir = page.partition("?")[0]
+        print(f"== the page in {page}")
+        web_start.sizes(web_dir, files[0])
+        print(f"headless Chromium at {WIDTH}x{HEIGHT}, {runs} runs with a fresh profile each "
+              f"(median, min-max); CPU of all the browser's processes over {seconds:g} s, "
+              f"100 % is one core:")
+        print(f"  navigation to the cover:  {spread(covers, 'ms')}")
+        print(f"  click to the first frame: {spread(firsts, 'ms')}")
+        print(f"  main menu:                {spread(menus, '%')}")
+        print(f"  flight:                   {spread(flights, '%')}")
+
+
+if __name__ == "__main__":
+    main()
