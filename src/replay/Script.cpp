@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -14,6 +13,7 @@
 
 #include "pc/PcKeys.h"
 #include "pc/SafeFiles.h"
+#include "replay/Decimals.h"
 #include "replay/ScriptClock.h"
 
 namespace zyzy {
@@ -134,12 +134,7 @@ private:
                                return c == '.' || std::isdigit(static_cast<unsigned char>(c));
                            });
         if (!plain) return std::nullopt;
-        double value = 0.0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size()) {
-            return std::nullopt;
-        }
-        return value;
+        return readDecimal(text);
     }
 
     double parseTime(const std::string& text) const {
