@@ -55,18 +55,8 @@ TITLE_PULSE_ROWS = range(6 * 8, 7 * 8)
 NEW_TABLE = b'"BROWSER",321\r\n"SANTA",150\r\n"RUDOLPH",120\r\n"DASHER",100\r\n"PRANCER",80\r\n'
 
 # The page's side of the browser's storage: the folder the saved files are kept in.
-# Notes the loudest sample the page's sound output has played from now on.
-LISTEN_TO_SPEAKER = """(() => {
-    const node = Module.zyzySpeaker;
-    const play = node.onaudioprocess;
-    Module.zyzyLoudest = 0;
-    node.onaudioprocess = (event) => {
-        play(event);
-        for (const sample of event.outputBuffer.getChannelData(0)) {
-            Module.zyzyLoudest = Math.max(Module.zyzyLoudest, Math.abs(sample));
-        }
-    };
-})()"""
+# The loudest sample the page's sound output has played since the last time it was asked.
+LOUDEST_PLAYED = "Module.zyzySpeaker.loudest()"
 SAVED_TABLE_STORE = """(mode, job) => new Promise((resolve) => {
     const open = indexedDB.open("/saved");
     open.onerror = () => resolve(null);
@@ -182,7 +172,7 @@ def main():
               "place")
         passed += 1
 
-        page.evaluate(LISTEN_TO_SPEAKER)
+        page.evaluate(LOUDEST_PLAYED)
         for _ in range(4):
             page.press(*DOWN)
         page.press(*ENTER)
@@ -191,7 +181,8 @@ def main():
               "pixel for pixel the headless shots")
         passed += 1
 
-        page.wait_for("Module.zyzyLoudest > 0", SCREEN_TIMEOUT, "the arrows' clicks")
+        page.wait_for(f"{LOUDEST_PLAYED}.then((loudest) => loudest > 0)", SCREEN_TIMEOUT,
+                      "the arrows' clicks")
         print("web: the arrows' clicks came out of the page's sound output")
         passed += 1
 

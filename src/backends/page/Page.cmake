@@ -22,7 +22,8 @@ target_link_options(zyzy PRIVATE
   ${ZYZY_PAGE_DATA})
 set_target_properties(zyzy PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZYZY_PAGE_DIR} SUFFIX ".js")
 set_property(TARGET zyzy APPEND PROPERTY LINK_DEPENDS
-             ${ZYZY_PAGE_SOURCES}/index.html ${ZYZY_PAGE_SOURCES}/page.js)
+             ${ZYZY_PAGE_SOURCES}/index.html ${ZYZY_PAGE_SOURCES}/page.js
+             ${ZYZY_PAGE_SOURCES}/speaker-worklet.js)
 foreach(file ${ZYZY_PAGE_FILES})
   set_property(TARGET zyzy APPEND PROPERTY LINK_DEPENDS ${ZYZY_NATIVE_BIN}/${file})
 endforeach()
@@ -31,5 +32,5 @@ endforeach()
 add_custom_command(
   TARGET zyzy POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ZYZY_PAGE_SOURCES}/index.html
-          ${ZYZY_PAGE_SOURCES}/page.js ${ZYZY_PAGE_DIR}
+          ${ZYZY_PAGE_SOURCES}/page.js ${ZYZY_PAGE_SOURCES}/speaker-worklet.js ${ZYZY_PAGE_DIR}
   COMMENT "Copying the page")
