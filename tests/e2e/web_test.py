@@ -55,7 +55,8 @@ TITLE_PULSE_ROWS = range(6 * 8, 7 * 8)
 NEW_TABLE = b'"BROWSER",321\r\n"SANTA",150\r\n"RUDOLPH",120\r\n"DASHER",100\r\n"PRANCER",80\r\n'
 
 # The page's side of the browser's storage: the folder the saved files are kept in.
-# The loudest sample the page's sound output has played since the last time it was asked.
+# The loudest sample the page's sound output has played since the last time it was asked, known
+# once the output has played all it had.
 LOUDEST_PLAYED = "Module.zyzySpeaker.loudest()"
 SAVED_TABLE_STORE = """(mode, job) => new Promise((resolve) => {
     const open = indexedDB.open("/saved");
@@ -181,8 +182,7 @@ def main():
               "pixel for pixel the headless shots")
         passed += 1
 
-        page.wait_for(f"{LOUDEST_PLAYED}.then((loudest) => loudest > 0)", SCREEN_TIMEOUT,
-                      "the arrows' clicks")
+        page.wait_for(f"{LOUDEST_PLAYED} > 0", SCREEN_TIMEOUT, "the arrows' clicks")
         print("web: the arrows' clicks came out of the page's sound output")
         passed += 1
 

@@ -31,10 +31,35 @@ EM_ASYNC_JS(void, openSpeaker, (int rate), {
         return;
     }
     Module.zyzyAudio = audio;
+    // A running output keeps the browser's audio thread busy even in silence: a second after
+    // the queue ran dry with nothing more to play, the output rests until the next samples.
+    const kRestMilliseconds = 1000;
+    let restTimer = null;
+    const restLater = () => {
+        clearTimeout(restTimer);
+        restTimer = setTimeout(() => audio.suspend(), kRestMilliseconds);
+    };
+    const wake = () => {
+        clearTimeout(restTimer);
+        if (audio.state === "suspended" && document.visibilityState === "visible") audio.resume();
+    };
+    let heard = 0;
+    const ranDry = (loudest) => {
+        heard = Math.max(heard, loudest);
+        restLater();
+    };
     // A hidden page's game stands still, and so does its sound, to go on where it stopped.
     document.addEventListener("visibilitychange", () => {
-        if (document.visibilityState === "hidden") audio.suspend(); else audio.resume();
+        if (document.visibilityState === "hidden") {
+            audio.suspend();
+        } else {
+            wake();
+            restLater();
+        }
     });
+    restLater();
+    let send = null;
+    let stop = null;
     if (audio.audioWorklet) {
         try {
             await audio.audioWorklet.addModule("speaker-worklet.js");
@@ -42,40 +67,44 @@ EM_ASYNC_JS(void, openSpeaker, (int rate), {
                 numberOfInputs: 0, outputChannelCount: [1], processorOptions: { rate },
             });
             node.connect(audio.destination);
-            const answers = [];
-            node.port.onmessage = (event) => answers.shift()(event.data);
-            Module.zyzySpeaker = {
-                play(samples) { node.port.postMessage(samples, [samples.buffer]); },
-                loudest() {
-                    return new Promise((resolve) => {
-                        answers.push(resolve);
-                        node.port.postMessage("loudest");
-                    });
-                },
-                stop() { node.disconnect(); },
-            };
-            return;
+            node.port.onmessage = (event) => ranDry(event.data);
+            send = (samples) => node.port.postMessage(samples, [samples.buffer]);
+            stop = () => node.disconnect();
         } catch (error) {
             console.warn("zyzy: the sound worklet did not load, playing without it:", error);
         }
     }
-    // The old way: a script processor on the page's own thread, playing the same queue.
-    await new Promise((resolve, reject) => {
-        const script = document.createElement("script");
-        script.src = "speaker-worklet.js";
-        script.onload = resolve;
-        script.onerror = reject;
-        document.head.append(script);
-    }).catch(() => {});
-    if (typeof SpeakerQueue === "undefined") return;
-    const queue = new SpeakerQueue(rate, audio.sampleRate);
-    const node = audio.createScriptProcessor(1024, 0, 1);
-    node.onaudioprocess = (event) => queue.fill(event.outputBuffer.getChannelData(0));
-    node.connect(audio.destination);
+    if (!send) {
+        // The old way: a script processor on the page's own thread, playing the same queue.
+        await new Promise((resolve, reject) => {
+            const script = document.createElement("script");
+            script.src = "speaker-worklet.js";
+            script.onload = resolve;
+            script.onerror = reject;
+            document.head.append(script);
+        }).catch(() => {});
+        if (typeof SpeakerQueue === "undefined") return;
+        const queue = new SpeakerQueue(rate, audio.sampleRate, ranDry);
+        const node = audio.createScriptProcessor(1024, 0, 1);
+        node.onaudioprocess = (event) => queue.fill(event.outputBuffer.getChannelData(0));
+        node.connect(audio.destination);
+        send = (samples) => queue.add(samples);
+        stop = () => {
+            node.onaudioprocess = null;
+            node.disconnect();
+        };
+    }
     Module.zyzySpeaker = {
-        play(samples) { queue.add(samples); },
-        loudest() { return Promise.resolve(queue.takeLoudest()); },
-        stop() { node.onaudioprocess = null; node.disconnect(); },
+        play(samples) {
+            wake();
+            send(samples);
+        },
+        loudest() {
+            const loudest = heard;
+            heard = 0;
+            return loudest;
+        },
+        stop,
     };
 });
 

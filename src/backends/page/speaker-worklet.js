@@ -2,19 +2,21 @@
 // The speaker's output on the browser's audio thread: it plays the samples the game renders,
 // which come in pieces through its message port, from a queue. The queue first fills up a little,
 // so that the game's next piece comes before it runs dry; when it does run dry (the game went
-// quiet, or stalled) it plays silence and fills up again.
+// quiet, or stalled) it plays silence, tells the page the loudest sample of what it played, and
+// fills up again.
 "use strict";
 
 // Seconds of sound the queue holds before it plays: more than the game's longest sleep while a
 // sound plays, and late timers besides.
 const kLeadSeconds = 0.06;
-// More than this queued (the output stalled), and the oldest is dropped down to the lead.
+// More than this queued (the output stalled), and the oldest pieces are dropped.
 const kMostSeconds = 0.25;
 
 class SpeakerQueue {
   // Samples come at `inputRate` and are played at `outputRate`, each output sample the input
-  // sample nearest before it.
-  constructor(inputRate, outputRate) {
+  // sample nearest before it; `ranDry(loudest)` is called each time the queue runs dry.
+  constructor(inputRate, outputRate, ranDry) {
+    this.ranDry = ranDry;
     this.step = inputRate / outputRate;
     this.lead = kLeadSeconds * inputRate;
     this.most = kMostSeconds * inputRate;
@@ -50,15 +52,11 @@ class SpeakerQueue {
       if (this.pieces.length === 0) {
         this.playing = false;
         this.at = 0;
+        this.ranDry(this.loudest);
+        this.loudest = 0;
       }
     }
     output.fill(0, i);
-  }
-
-  takeLoudest() {
-    const loudest = this.loudest;
-    this.loudest = 0;
-    return loudest;
   }
 }
 
@@ -66,14 +64,9 @@ if (typeof registerProcessor === "function") {
   class SpeakerProcessor extends AudioWorkletProcessor {
     constructor(options) {
       super();
-      this.queue = new SpeakerQueue(options.processorOptions.rate, sampleRate);
-      this.port.onmessage = (event) => {
-        if (event.data === "loudest") {
-          this.port.postMessage(this.queue.takeLoudest());
-        } else {
-          this.queue.add(event.data);
-        }
-      };
+      this.queue = new SpeakerQueue(options.processorOptions.rate, sampleRate,
+                                    (loudest) => this.port.postMessage(loudest));
+      this.port.onmessage = (event) => this.queue.add(event.data);
     }
 
     process(inputs, outputs) {
