@@ -26,8 +26,11 @@ SPACE = (" ", "Space", 32, " ")
 # Scores every game beats, even one of 0 points: the name entry always comes.
 LOW_SCORES = b'"A",5\r\n"B",4\r\n"C",3\r\n"D",2\r\n"E",-1\r\n'
 NAME = [(letter, "Key" + letter.upper(), ord(letter.upper()), letter) for letter in "page"]
-# The level's minute, the sleigh's fall and GAME OVER all come by themselves, 20 s hidden or not.
-LEVEL_TIMEOUT = 150.0
+# The level's minute, less two seconds for each present missed, ends after this much of the
+# game's time (the title and the level's introduction take over 12 s); the sleigh's fall, GAME
+# OVER and the name entry follow by themselves. The timeout only ends a page that never gets there.
+LEVEL_END = 60.0
+LEVEL_TIMEOUT = 120.0
 HIDDEN_SECONDS = 20.0
 # The screens the page is waited on, drawn headless: the name entry after a lost level (the
 # presents dropped or not) and the flight, whose HUD holds "TIME" at columns 31 to 34 of the top
@@ -48,8 +51,8 @@ def game_time(page):
     return page.evaluate("Module.zyzyGameTime")
 
 
-def wait_for_game_time(page, seconds, what):
-    page.wait_for(f"Module.zyzyGameTime >= {seconds}", SCREEN_TIMEOUT, what)
+def wait_for_game_time(page, seconds, what, timeout=SCREEN_TIMEOUT):
+    page.wait_for(f"Module.zyzyGameTime >= {seconds}", timeout, what)
 
 
 def press_after(page, key, seconds):
@@ -79,8 +82,8 @@ def picture_part(picture, part):
 
 
 def check_hidden_tab(browser, page):
-    """Hides the tab right after the HUD's TIME went down by one; returns the TIME's pixels
-    and the game's time before and after."""
+    """Hides the tab right after the HUD's TIME went down by one, so that the next second is
+    nearly a whole second of the game away, and shows it again 20 s later."""
     last = screen_part(page, TIME_NUMBER)
     end = time.monotonic() + SCREEN_TIMEOUT
     while (shown := screen_part(page, TIME_NUMBER)) == last:
@@ -122,7 +125,11 @@ def play(browser, page, expected):
     assert label == picture_part(expected["flight"], TIME_LABEL), "no HUD with TIME in the flight"
     for _ in range(3):
         press_after(page, SPACE, 1.5)  # presents, whether they score or not
+    # A present's hit or miss moves the TIME at once: they all land first, and the TIME then
+    # changes only on the clock's seconds.
+    wait_for_game_time(page, game_time(page) + 4.0, "the presents' landing")
     check_hidden_tab(browser, page)
+    wait_for_game_time(page, LEVEL_END, "the end of the level", LEVEL_TIMEOUT)
     # The name entry reads the table written at the start.
     wait_for_screen(page, expected["name-entry"], "the name entry after the level")
     for key in NAME:
