@@ -4,8 +4,9 @@
 page: the title skipped, START GAME, presents dropped, then the tab hidden behind another tab for
 20 s in the middle of the level (a real change of visibility: the browser hides the tab behind),
 the level lost, a name booked, QUIT GAME. While hidden the game's time does not move at all, and
-the HUD's TIME shows the same number before and after. The page's recording, offered at the end,
-replays headless (zyzy --headless --script) to the same last screen and the same high-score table.
+the HUD's TIME shows the same number before and after; a stall of the page does not make the
+game's time jump either. The page's recording, offered at the end, replays headless
+(zyzy --headless --script) to the same last screen and the same high-score table.
 
 Usage: web_game_time_test.py WEB_DIR BIN_DIR WORK_DIR
 """
@@ -114,6 +115,26 @@ def check_hidden_tab(browser, page):
           "after); it counts on afterwards")
 
 
+# Keeps the page's only thread busy for 2 s, as a long frame or a debugger does, then gives the
+# game a moment; returns the game's time before and after, and the milliseconds that took.
+STALL = """(async () => {
+    const before = Module.zyzyGameTime;
+    const start = performance.now();
+    while (performance.now() - start < 2000) {}
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    return [before, Module.zyzyGameTime, performance.now() - start];
+})()"""
+
+
+def check_stall(page):
+    before, after, milliseconds = page.evaluate(STALL)
+    # The game's time goes on by the moment after the stall, not by the stall's 2 s.
+    assert after - before < milliseconds / 1000 - 1.5, \
+        f"the game's time went from {before} to {after} over a stall of {milliseconds} ms"
+    print(f"web: over a stall of the page of {milliseconds:.0f} ms the game's time went on by "
+          f"{after - before:.3f} s")
+
+
 def play(browser, page, expected):
     """A game from the title to the quit page; returns the last screen the page showed."""
     start_game(page)
@@ -128,6 +149,7 @@ def play(browser, page, expected):
     # A present's hit or miss moves the TIME at once: they all land first, and the TIME then
     # changes only on the clock's seconds.
     wait_for_game_time(page, game_time(page) + 4.0, "the presents' landing")
+    check_stall(page)
     check_hidden_tab(browser, page)
     wait_for_game_time(page, LEVEL_END, "the end of the level", LEVEL_TIMEOUT)
     # The name entry reads the table written at the start.
@@ -203,7 +225,7 @@ def main():
     assert picture[2] == last_screen, "the replay's last screen differs from the page's"
     print(f"web: the page's recording ({len(presses)} presses) replays headless to the same "
           "high-score table, with the name booked, and to the same last screen")
-    print("2 passed, 0 failed")
+    print("3 passed, 0 failed")
 
 
 if __name__ == "__main__":
