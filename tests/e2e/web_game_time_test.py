@@ -6,7 +6,7 @@ page: the title skipped, START GAME, presents dropped, then the tab hidden behin
 the level lost, a name booked, QUIT GAME. While hidden the game's time does not move at all, and
 the HUD's TIME shows the same number before and after; a stall of the page does not make the
 game's time jump either. The page's recording, offered at the end, replays headless
-(zyzy --headless --script) to the same last screen and the same high-score table.
+(zyzy --headless --script) to the same last screen, sound log and high-score table.
 
 Usage: web_game_time_test.py WEB_DIR BIN_DIR WORK_DIR
 """
@@ -180,7 +180,8 @@ def replay(bin_dir, work_dir, recording, shot_at=None):
     with open(script, "w") as file:
         file.write("\n".join(lines) + "\n")
     subprocess.run([os.path.join(bin_dir, "zyzy"), "--headless", "--script", script, "--shots",
-                    folder, "--dir", folder], check=True)
+                    folder, "--dir", folder, "--sound-log", os.path.join(folder, "sounds.csv")],
+                   check=True)
     picture = read_png_file(os.path.join(folder, "last.png")) if shot_at else None
     return folder, picture
 
@@ -196,6 +197,7 @@ def main():
         page = browser.open_page()
         page.call("Page.navigate", url=url + "/index.html")
         page.wait_for("typeof page !== 'undefined' && page.ready", LOAD_TIMEOUT, "the cover")
+        page.evaluate("Module.zyzySoundLog = true")
         last_screen = play(browser, page, expected)
         page.press(*ENTER)
         page.wait_for("page.ended && !document.getElementById('recording').hidden",
@@ -203,6 +205,7 @@ def main():
         recording = page.evaluate(
             "fetch(document.getElementById('recording').href).then((answer) => answer.text())")
         table = bytes(page.evaluate("Array.from(Module.FS.readFile('/zyzy/zyzy.zy'))"))
+        sounds = page.evaluate("Module.FS.readFile('/tmp/zyzy-sounds.csv', {encoding: 'utf8'})")
         with open(os.path.join(work_dir, "end-cover.png"), "wb") as file:
             file.write(base64.b64decode(page.call("Page.captureScreenshot", format="png")["data"]))
         errors = page.errors()
@@ -220,11 +223,18 @@ def main():
     whole, _ = replay(bin_dir, work_dir, recording)
     with open(os.path.join(whole, "zyzy.zy"), "rb") as file:
         assert file.read() == table, "the replay's high-score table differs from the page's"
+    # Every note with its start, to the player's beat: the page's sound is the game's time's.
+    with open(os.path.join(whole, "sounds.csv")) as file:
+        replayed_sounds = file.read().splitlines()
+    page_sounds = sounds.splitlines()
+    assert len(page_sounds) > 20, f"only {len(page_sounds)} rows in the page's sound log"
+    assert page_sounds == replayed_sounds, "the replay's notes differ from the page's"
     last_press = presses[-1].split()[1]
     _, picture = replay(bin_dir, work_dir, recording, shot_at=last_press)
     assert picture[2] == last_screen, "the replay's last screen differs from the page's"
     print(f"web: the page's recording ({len(presses)} presses) replays headless to the same "
-          "high-score table, with the name booked, and to the same last screen")
+          f"high-score table, with the name booked, the same {len(page_sounds) - 1} sounds and "
+          "the same last screen")
     print("3 passed, 0 failed")
 
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <functional>
 
 #include "backends/page/WebKeymap.h"
 #include "pc/Keyboard.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr float kSpeakerVolume = 0.5f;
 // Where the game's recording is written in the page's memory, apart from the saved files.
 constexpr const char* kRecordingPath = "/tmp/zyzy-recording.script";
+constexpr const char* kSoundLogPath = "/tmp/zyzy-sounds.csv";
 constexpr std::uint8_t kOpaque = 255;
 
 // The browser's side is script, which the C++ formatter would mangle.
@@ -59,6 +61,10 @@ EM_JS(void, showFrame, (const std::uint8_t* pixels, int width, int height), {
     if (Module.zyzyFrames === 1) Module.zyzyFirstFrameAt = performance.now();
 });
 
+// The page's tests ask for the sound log (Module.zyzySoundLog), to compare the page's notes
+// with those of the recording's replay.
+EM_JS(int, soundLogAsked, (), { return Module.zyzySoundLog ? 1 : 0; });
+
 // Hands the page the recording's text, or null when there is none.
 EM_JS(void, tellPageTheEnd, (int status, const char* recordPath), {
     let recording = null;
@@ -90,6 +96,10 @@ void WebBackend::connect(Display& display, Keyboard& keyboard, SoundPlayer& play
     keyboard_ = &keyboard;
     player_ = &player;
     player.setVolume(kSpeakerVolume);
+    if (soundLogAsked()) {
+        soundLog_ = std::make_unique<SoundLog>(kSoundLogPath);
+        soundLog_->attach(player);
+    }
     time_.connect(keyboard, player, [this](const float* samples, std::size_t count) {
         speaker_.take(samples, count);
     });
@@ -159,14 +169,19 @@ void WebBackend::publish() {
 void WebBackend::finish(int status) {
     if (display_) publish();
     storage_.saveChanges();
-    const char* recording = kRecordingPath;
-    try {
-        time_.finish();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "zyzy: %s\n", error.what());
-        recording = nullptr;
-    }
-    tellPageTheEnd(status, recording);
+    // A file that could not be written in full is said in the console, and not offered.
+    const auto written = [](const std::function<void()>& close) {
+        try {
+            close();
+            return true;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "zyzy: %s\n", error.what());
+            return false;
+        }
+    };
+    const bool recorded = written([this] { time_.finish(); });
+    if (soundLog_) written([this] { soundLog_->close(); });
+    tellPageTheEnd(status, recorded ? kRecordingPath : nullptr);
 }
 
 }  // namespace zyzy

@@ -7,6 +7,7 @@
 #include <emscripten/html5.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "backends/page/PageSpeaker.h"
@@ -15,6 +16,7 @@
 #include "pc/Backend.h"
 #include "pc/Display.h"
 #include "replay/GameTime.h"
+#include "replay/SoundLog.h"
 
 namespace zyzy {
 
@@ -50,6 +52,7 @@ private:
     WebStorage& storage_;
     PageSpeaker speaker_{GameTime::kSampleRate};
     PageTime time_;
+    std::unique_ptr<SoundLog> soundLog_;  // only when the page asks for one
 
     Display* display_ = nullptr;
     Keyboard* keyboard_ = nullptr;
