@@ -108,6 +108,7 @@ EM_ASYNC_JS(void, openSpeaker, (int rate), {
     };
 });
 
+// No samples: the sound has ended.
 EM_JS(void, playSamples, (const float* samples, int count), {
     if (!Module.zyzySpeaker) return;
     const from = samples >> 2;
@@ -139,7 +140,13 @@ void PageSpeaker::take(const float* samples, std::size_t count) {
 void PageSpeaker::send(bool playerIdle) {
     if (taken_.empty()) return;
     const bool silent = std::all_of(taken_.begin(), taken_.end(), [](float s) { return s == 0; });
-    if (!(silent && playerIdle)) playSamples(taken_.data(), static_cast<int>(taken_.size()));
+    if (!silent || !playerIdle) {
+        playSamples(taken_.data(), static_cast<int>(taken_.size()));
+        sounding_ = true;
+    } else if (sounding_) {
+        playSamples(nullptr, 0);  // the end of the sound
+        sounding_ = false;
+    }
     taken_.clear();
 }
 

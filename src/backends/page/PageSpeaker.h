@@ -21,13 +21,15 @@ public:
     // Samples of the game's time, in order; they are kept until send().
     void take(const float* samples, std::size_t count);
     // Hands the samples taken to the output. A silence after the player has gone quiet is
-    // left out: the output plays silence of its own once it has nothing more.
+    // left out, and the output told that the sound has ended: it plays what it holds without
+    // waiting for more, then silence of its own.
     void send(bool playerIdle);
     // No more sound: the output stops.
     void stop();
 
 private:
     std::vector<float> taken_;
+    bool sounding_ = false;  // samples went out since the last end of a sound
 };
 
 }  // namespace zyzy

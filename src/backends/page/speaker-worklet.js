@@ -3,7 +3,7 @@
 // which come in pieces through its message port, from a queue. The queue first fills up a little,
 // so that the game's next piece comes before it runs dry; when it does run dry (the game went
 // quiet, or stalled) it plays silence, tells the page the loudest sample of what it played, and
-// fills up again.
+// fills up again. An empty piece ends a sound: what is queued plays without waiting for more.
 "use strict";
 
 // Seconds of sound the queue holds before it plays: more than the game's longest sleep while a
@@ -24,10 +24,15 @@ class SpeakerQueue {
     this.at = 0;  // the place in the first piece, in input samples
     this.queued = 0;  // input samples in the pieces, the first one's played part included
     this.playing = false;
+    this.ending = false;
     this.loudest = 0;
   }
 
   add(samples) {
+    if (samples.length === 0) {
+      this.ending = true;
+      return;
+    }
     this.pieces.push(samples);
     this.queued += samples.length;
     while (this.queued - this.at > this.most && this.pieces.length > 1) {
@@ -37,7 +42,10 @@ class SpeakerQueue {
   }
 
   fill(output) {
-    if (!this.playing) this.playing = this.queued - this.at >= this.lead;
+    if (!this.playing) {
+      const left = this.queued - this.at;
+      this.playing = left >= this.lead || (this.ending && left > 0);
+    }
     let i = 0;
     for (; this.playing && i < output.length; ++i) {
       const piece = this.pieces[0];
@@ -51,6 +59,7 @@ class SpeakerQueue {
       }
       if (this.pieces.length === 0) {
         this.playing = false;
+        this.ending = false;
         this.at = 0;
         this.ranDry(this.loudest);
         this.loudest = 0;
