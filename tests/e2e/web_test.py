@@ -173,17 +173,19 @@ def main():
               "place")
         passed += 1
 
+        # A single click, with no sound after it, is played all the same.
         page.evaluate(LOUDEST_PLAYED)
-        for _ in range(4):
+        page.press(*DOWN)
+        page.wait_for(f"{LOUDEST_PLAYED} > 0", SCREEN_TIMEOUT, "the arrow's click")
+        print("web: the arrow's click came out of the page's sound output")
+        passed += 1
+
+        for _ in range(3):
             page.press(*DOWN)
         page.press(*ENTER)
         wait_for_screen(page, expected["quit"], "the quit page after QUIT GAME")
         print("web: Esc reached the menu, the arrows and Enter the quit page, "
               "pixel for pixel the headless shots")
-        passed += 1
-
-        page.wait_for(f"{LOUDEST_PLAYED} > 0", SCREEN_TIMEOUT, "the arrows' clicks")
-        print("web: the arrows' clicks came out of the page's sound output")
         passed += 1
 
         page.press(*ENTER)
