@@ -24,9 +24,9 @@ public:
     // Lets go of them again (the sound card must stop calling the player before it goes).
     virtual void disconnect() {}
 
-    // The rate, in samples a second, at which the speaker's player is rendered: where the game's
-    // time renders it (GameTime), that time's one rate; in the page, the browser's sound output's.
-    // The machine makes its player for this rate, so that the player's beats keep to the clock.
+    // The rate, in samples a second, at which the speaker's player is rendered: the game's time
+    // renders it (GameTime) at that time's one rate, in every backend. The machine makes its
+    // player for this rate, so that the player's beats keep to the clock.
     virtual int sampleRate() const = 0;
 
     // Seconds since the program started.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -15,6 +14,7 @@
 #include "pc/PathText.h"
 #include "pc/PcKeys.h"
 #include "pc/SafeFiles.h"
+#include "replay/Decimals.h"
 #include "replay/ScriptClock.h"
 
 namespace zyzy {
@@ -135,12 +135,7 @@ private:
                                return c == '.' || std::isdigit(static_cast<unsigned char>(c));
                            });
         if (!plain) return std::nullopt;
-        double value = 0.0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size()) {
-            return std::nullopt;
-        }
-        return value;
+        return readDecimal(text);
     }
 
     double parseTime(const std::string& text) const {

@@ -2,11 +2,11 @@
 // Writing a script's times: a clock as the line that sets it, a moment as the shortest decimal.
 #include "replay/ScriptClock.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 
+#include "replay/Decimals.h"
 #include "replay/Script.h"
 
 namespace zyzy {
@@ -41,11 +41,7 @@ double clockOfScript(double secondsSinceMidnight) {
 }
 
 std::string timeText(double seconds) {
-    // The shortest decimal that reads back as the same double, without an exponent.
-    char text[64];
-    const auto [end, error] =
-        std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed);
-    return error == std::errc() ? std::string(text, end) : std::string("0");
+    return shortestDecimal(seconds);
 }
 
 }  // namespace zyzy

@@ -47,12 +47,9 @@ struct SoundEntry {
 //  - the game (the tone service, Speaker) queues entries, starts the player, flushes it and
 //    reads the counts: tryEnqueue, start, stopAndFlush and the queries;
 //  - whatever moves time on calls render, which steps the player on its beat and makes the
-//    samples. In the window and headless that is the game's own time (GameTime::renderSoundTo)
-//    as the game's time passes, on the game's thread. On the page it is the browser's audio
-//    callback (WebBackend::renderSpeaker, a script processor's, which the browser runs on the
-//    page's thread), or the game's waits while the browser asks for no sound. The page has no
-//    other thread: the callback runs only while the game is suspended in one of its sleeps,
-//    never in the middle of one of its calls.
+//    samples. In the window, on the page and headless that is the game's own time
+//    (GameTime::renderSoundTo) as the game's time passes, on the game's thread; the samples
+//    then go to the sound card or the browser's audio thread.
 //
 // The player looks at its queue only on its beat: it honours a start or a flush at the next
 // one, and the game's timing rests on that. Until then the queries answer as if it had: idle()

@@ -138,9 +138,12 @@ def two_tabs(browser, url, expected):
         tab.call("Page.navigate", url=url + "/index.html")
         start_game(tab)
         wait_for_saved(tab, SHIPPED, "the shipped table in the browser's storage")
-    # Each tab's table changes in its game's folder as the game's own booking changes it.
+    # Each tab's table changes in its game's folder as the game's own booking changes it, in
+    # the tab in front: a hidden tab's game stands still.
+    tab_a.call("Page.bringToFront")
     assert tab_a.evaluate(f"({WRITE_GAME_TABLE})({list(TAB_A)})")
     wait_for_saved(tab_a, TAB_A, "tab A's row in the browser's storage")
+    tab_b.call("Page.bringToFront")
     assert tab_b.evaluate(f"({WRITE_GAME_TABLE})({list(TAB_B)})")
     wait_for_saved(tab_b, BOTH, "both rows in the browser's storage")
     in_game = tab_b.evaluate("Array.from(Module.FS.readFile('/zyzy/zyzy.zy'))")

@@ -55,18 +55,9 @@ TITLE_PULSE_ROWS = range(6 * 8, 7 * 8)
 NEW_TABLE = b'"BROWSER",321\r\n"SANTA",150\r\n"RUDOLPH",120\r\n"DASHER",100\r\n"PRANCER",80\r\n'
 
 # The page's side of the browser's storage: the folder the saved files are kept in.
-# Notes the loudest sample the page's sound output has played from now on.
-LISTEN_TO_SPEAKER = """(() => {
-    const node = Module.zyzySpeaker;
-    const play = node.onaudioprocess;
-    Module.zyzyLoudest = 0;
-    node.onaudioprocess = (event) => {
-        play(event);
-        for (const sample of event.outputBuffer.getChannelData(0)) {
-            Module.zyzyLoudest = Math.max(Module.zyzyLoudest, Math.abs(sample));
-        }
-    };
-})()"""
+# The loudest sample the page's sound output has played since the last time it was asked, known
+# once the output has played all it had.
+LOUDEST_PLAYED = "Module.zyzySpeaker.loudest()"
 SAVED_TABLE_STORE = """(mode, job) => new Promise((resolve) => {
     const open = indexedDB.open("zyzy");
     open.onerror = () => resolve(null);
@@ -198,17 +189,19 @@ def main():
               "place")
         passed += 1
 
-        page.evaluate(LISTEN_TO_SPEAKER)
-        for _ in range(4):
+        # A single click, with no sound after it, is played all the same.
+        page.evaluate(LOUDEST_PLAYED)
+        page.press(*DOWN)
+        page.wait_for(f"{LOUDEST_PLAYED} > 0", SCREEN_TIMEOUT, "the arrow's click")
+        print("web: the arrow's click came out of the page's sound output")
+        passed += 1
+
+        for _ in range(3):
             page.press(*DOWN)
         page.press(*ENTER)
         wait_for_screen(page, expected["quit"], "the quit page after QUIT GAME")
         print("web: Esc reached the menu, the arrows and Enter the quit page, "
               "pixel for pixel the headless shots")
-        passed += 1
-
-        page.wait_for("Module.zyzyLoudest > 0", SCREEN_TIMEOUT, "the arrows' clicks")
-        print("web: the arrows' clicks came out of the page's sound output")
         passed += 1
 
         page.press(*ENTER)

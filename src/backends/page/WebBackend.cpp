@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The page: the game runs on the browser's only thread and sleeps through Asyncify, so every wait
-// hands the browser its turn: it paints the canvas, delivers key events and asks for sound.
+// hands the browser its turn; before it, the game's frame, its saved files and its sound go out.
 #include "backends/page/WebBackend.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <functional>
 
 #include "backends/page/WebKeymap.h"
 #include "pc/Keyboard.h"
@@ -17,32 +19,14 @@ namespace zyzy {
 
 namespace {
 
-constexpr double kMillisecondsPerSecond = 1000.0;
-// The browser's timers fire no sooner than about 4 ms once they follow one another; a shorter
-// wait hands over the turn through a message instead, which comes back at once.
-constexpr double kShortestTimerSeconds = 0.004;
-// A game that polls without waiting still lets the browser paint and deliver keys this often.
-constexpr double kLongestTurnSeconds = 0.05;
-// While a wait hangs on a condition the speaker moves on, look at it this often.
-constexpr double kConditionPollSeconds = 0.001;
-// The page's sound output asks for this many samples at a time (about 11 ms at 48 kHz): a
-// foreground sound ends on such a boundary.
-constexpr int kSpeakerFrames = 512;
+// The speaker's loudness on the page, that of the window's default volume.
 constexpr float kSpeakerVolume = 0.5f;
-// Longer than this without a request for samples, and the speaker is taken as silent.
-constexpr double kSpeakerStallSeconds = 0.2;
-// Without a sound output (none, or none allowed yet) the player only moves on by the clock, and
-// any rate keeps its beats; this is the usual card's.
-constexpr int kFallbackSampleRate = 48000;
+// Where the game's recording is written in the page's memory, apart from the saved files.
+constexpr const char* kRecordingPath = "/tmp/zyzy-recording.script";
+constexpr const char* kSoundLogPath = "/tmp/zyzy-sounds.csv";
 
 // The browser's side is script, which the C++ formatter would mangle.
 // clang-format off
-
-EM_JS(double, localTimeOfDay, (), {
-    const now = new Date();
-    return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() +
-           now.getMilliseconds() / 1000;
-});
 
 // The lock keys and AltGr are not part of the key events the game's side receives; a listener
 // that runs first notes them for every key.
@@ -56,33 +40,6 @@ EM_JS(void, watchKeyLocks, (), {
 });
 
 EM_JS(int, keyLocks, (), { return Module.zyzyKeyLocks; });
-
-// Sleeps for `milliseconds` (negative: until woken) or until wakeGame(), whichever comes first.
-EM_ASYNC_JS(void, sleepOrWake, (double milliseconds), {
-    await new Promise((resolve) => {
-        let timer = null;
-        // A wake may come late (the turn's message after a key woke the game): it must not
-        // take away the wake of the game's next sleep.
-        const wake = () => {
-            if (timer !== null) clearTimeout(timer);
-            if (Module.zyzyWakeGame === wake) Module.zyzyWakeGame = null;
-            resolve();
-        };
-        Module.zyzyWakeGame = wake;
-        if (milliseconds >= 4) {
-            timer = setTimeout(wake, milliseconds);
-        } else if (milliseconds >= 0) {
-            const channel = Module.zyzyTurnChannel || (Module.zyzyTurnChannel = new MessageChannel());
-            channel.port1.onmessage = wake;
-            channel.port2.postMessage(0);
-        }
-    });
-});
-
-// Called from a key event: the game wakes once the event is over.
-EM_JS(void, wakeGame, (), {
-    if (Module.zyzyWakeGame) Promise.resolve().then(Module.zyzyWakeGame);
-});
 
 // Shows the frame's `runCount` runs of changed rows (first row, row count) of `width` x
 // `height` palette indices, and the palette (256 RGBA entries) when it changed; no pixels: the
@@ -105,49 +62,27 @@ EM_JS(void, showFrame, (const std::uint8_t* pixels, int width, int height, const
     if (Module.zyzyFrames === 1) Module.zyzyFirstFrameAt = performance.now();
 });
 
-// The page made its sound output (Module.zyzyAudio, an AudioContext) when the browser allowed it.
-EM_JS(int, speakerSampleRate, (), {
-    return Module.zyzyAudio ? Module.zyzyAudio.sampleRate : 0;
-});
+// The page's tests ask for the sound log (Module.zyzySoundLog), to compare the page's notes
+// with those of the recording's replay.
+EM_JS(int, soundLogAsked, (), { return Module.zyzySoundLog ? 1 : 0; });
 
-EM_JS(void, startSpeaker, (int render, void* self, float* samples, int frames), {
-    const audio = Module.zyzyAudio;
-    if (!audio) return;
-    const node = audio.createScriptProcessor(frames, 0, 1);
-    const fill = wasmTable.get(render);
-    node.onaudioprocess = (event) => {
-        fill(self, frames);
-        const from = samples >> 2;
-        event.outputBuffer.getChannelData(0).set(HEAPF32.subarray(from, from + frames));
-    };
-    node.connect(audio.destination);
-    Module.zyzySpeaker = node;
-});
-
-EM_JS(void, stopSpeaker, (), {
-    if (!Module.zyzySpeaker) return;
-    Module.zyzySpeaker.onaudioprocess = null;
-    Module.zyzySpeaker.disconnect();
-    Module.zyzySpeaker = null;
-});
-
-EM_JS(int, speakerPlaying, (), {
-    return Module.zyzyAudio && Module.zyzyAudio.state === "running" ? 1 : 0;
-});
-
-EM_JS(void, tellPageTheEnd, (int status), {
-    if (Module.onGameEnd) Module.onGameEnd(status);
+// Hands the page the recording's text, or null when there is none.
+EM_JS(void, tellPageTheEnd, (int status, const char* recordPath), {
+    let recording = null;
+    try {
+        if (recordPath) recording = FS.readFile(UTF8ToString(recordPath), { encoding: "utf8" });
+    } catch (error) {
+        console.warn("zyzy: no recording:", error);
+    }
+    if (Module.onGameEnd) Module.onGameEnd(status, recording);
 });
 
 // clang-format on
 
 }  // namespace
 
-WebBackend::WebBackend(WebStorage& storage) : storage_(storage) {
-    const int rate = speakerSampleRate();
-    sampleRate_ = rate > 0 ? rate : kFallbackSampleRate;
-    start_ = emscripten_get_now();
-    timeOfDayAtStart_ = localTimeOfDay();
+WebBackend::WebBackend(WebStorage& storage)
+    : storage_(storage), time_(kRecordingPath, [this] { beforeSleep(); }) {
     watchKeyLocks();
     tellControlsTheKeys();
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false,
@@ -156,7 +91,6 @@ WebBackend::WebBackend(WebStorage& storage) : storage_(storage) {
 
 WebBackend::~WebBackend() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
-    stopSpeaker();
 }
 
 void WebBackend::connect(Display& display, Keyboard& keyboard, SoundPlayer& player) {
@@ -164,21 +98,21 @@ void WebBackend::connect(Display& display, Keyboard& keyboard, SoundPlayer& play
     keyboard_ = &keyboard;
     player_ = &player;
     player.setVolume(kSpeakerVolume);
-    speakerBuffer_.assign(kSpeakerFrames, 0.0f);
-    speakerTime_ = now();
-    startSpeaker(static_cast<int>(reinterpret_cast<std::uintptr_t>(&WebBackend::renderSpeaker)),
-                 this, speakerBuffer_.data(), kSpeakerFrames);
+    if (soundLogAsked()) {
+        soundLog_ = std::make_unique<SoundLog>(kSoundLogPath);
+        soundLog_->attach(player);
+    }
+    time_.connect(keyboard, player, [this](const float* samples, std::size_t count) {
+        speaker_.take(samples, count);
+    });
 }
 
 void WebBackend::disconnect() {
-    stopSpeaker();
+    speaker_.stop();
+    time_.disconnect();
     display_ = nullptr;
     keyboard_ = nullptr;
     player_ = nullptr;
-}
-
-double WebBackend::now() {
-    return (emscripten_get_now() - start_) / kMillisecondsPerSecond;
 }
 
 int WebBackend::keyDown(int, const EmscriptenKeyboardEvent* event, void* self) {
@@ -196,55 +130,19 @@ int WebBackend::keyDown(int, const EmscriptenKeyboardEvent* event, void* self) {
     key.altGraph = (locks & 4) != 0;
     const auto press = webKeyPress(key);
     if (!press) return EM_FALSE;
-    backend->keyboard_->arrive(*press);
-    wakeGame();
+    backend->time_.pressArrived(*press);
     return EM_TRUE;  // the key is the game's: no scrolling, no browser shortcut
 }
 
-void WebBackend::renderSpeaker(void* self, int frames) {
-    auto* backend = static_cast<WebBackend*>(self);
-    if (!backend->player_) {
-        std::fill_n(backend->speakerBuffer_.begin(), frames, 0.0f);
-        return;
-    }
-    backend->player_->render(backend->speakerBuffer_.data(), static_cast<std::size_t>(frames));
-    backend->speakerTime_ = backend->now();
-}
-
-void WebBackend::stepSilentSpeaker() {
-    const double current = now();
-    if (speakerPlaying() && current - speakerTime_ < kSpeakerStallSeconds) return;
-    const auto frames = static_cast<std::size_t>((current - speakerTime_) * sampleRate_);
-    if (frames == 0) return;
-    player_->render(nullptr, frames);
-    speakerTime_ += static_cast<double>(frames) / sampleRate_;
-}
-
-void WebBackend::chargePoll() {
-    if (now() - lastTurn_ > kLongestTurnSeconds) giveTurn(0.0);
-}
-
 void WebBackend::waitUntil(double deadline, const std::function<bool()>& done) {
-    for (;;) {
-        stepSilentSpeaker();
-        const double current = now();
-        if ((done && done()) || current >= deadline) break;
-        double until = deadline;
-        if (done && !player_->idle()) until = std::min(until, current + kConditionPollSeconds);
-        giveTurn(until - current);
-    }
+    time_.waitUntil(deadline, done);
     keyboard_->runPendingTraps();  // a trap's handler runs before the game's next step
 }
 
-void WebBackend::giveTurn(double seconds) {
-    publish();
+void WebBackend::beforeSleep() {
+    if (display_) publish();
     storage_.saveChanges();
-    double milliseconds = -1.0;  // until woken
-    if (std::isfinite(seconds)) {
-        milliseconds = seconds < kShortestTimerSeconds ? 0.0 : seconds * kMillisecondsPerSecond;
-    }
-    sleepOrWake(milliseconds);
-    lastTurn_ = now();
+    if (player_) speaker_.send(player_->idle());
 }
 
 void WebBackend::publish() {
@@ -269,7 +167,19 @@ void WebBackend::publish() {
 void WebBackend::finish(int status) {
     if (display_) publish();
     storage_.saveChanges();
-    tellPageTheEnd(status);
+    // A file that could not be written in full is said in the console, and not offered.
+    const auto written = [](const std::function<void()>& close) {
+        try {
+            close();
+            return true;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "zyzy: %s\n", error.what());
+            return false;
+        }
+    };
+    const bool recorded = written([this] { time_.finish(); });
+    if (soundLog_) written([this] { soundLog_->close(); });
+    tellPageTheEnd(status, recorded ? kRecordingPath : nullptr);
 }
 
 }  // namespace zyzy

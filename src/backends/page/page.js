@@ -19,18 +19,6 @@ function showCover(text) {
   page.cover.hidden = false;
 }
 
-// The speaker's output, made inside the click so that the browser lets it sound.
-function openSpeaker() {
-  try {
-    const audio = new AudioContext({ latencyHint: "interactive" });
-    audio.resume();
-    return audio;
-  } catch (error) {
-    console.warn("zyzy: no sound:", error);
-    return null;
-  }
-}
-
 function startGame() {
   if (page.ended) {
     location.reload();  // a run leaves the game's memory behind it: a new game is a new page
@@ -41,8 +29,7 @@ function startGame() {
   page.cover.hidden = true;
   page.fullscreenButton.hidden = false;
   restButtonLater();
-  Module.zyzyAudio = openSpeaker();
-  Module.callMain([]);
+  Module.callMain([]);  // the game opens its sound output while the click still counts
 }
 
 function toggleFullscreen() {
@@ -65,7 +52,18 @@ function restButtonLater() {
                            kButtonRestMilliseconds);
 }
 
+// The game just played, as a script that `zyzy --headless --script FILE` replays.
+function offerRecording(text) {
+  if (!text) return;
+  const link = document.getElementById("recording");
+  link.href = URL.createObjectURL(new Blob([text], { type: "text/plain" }));
+  link.hidden = false;
+}
+
 page.cover.addEventListener("click", startGame);
+document.getElementById("recording").addEventListener("click", (event) => {
+  event.stopPropagation();  // a download, not a new game
+});
 window.addEventListener("mousemove", restButtonLater);
 page.fullscreenButton.addEventListener("click", (event) => {
   toggleFullscreen();
@@ -97,10 +95,11 @@ var Module = {
     });
     requestAnimationFrame(() => setTimeout(() => presenterFor(page.canvas)));  // once it shows
   },
-  onGameEnd(status) {
+  onGameEnd(status, recording) {
     page.ended = true;
     page.fullscreenButton.hidden = true;
     showCover(status === 0 ? "click to play again" : "the game stopped: click to start again");
+    offerRecording(recording);
   },
   onAbort(what) {
     page.ended = true;

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "backends/window/SdlAudio.h"
-#include "backends/window/WallClock.h"
 #include "pc/Backend.h"
 #include "replay/GameTime.h"
+#include "replay/WallClock.h"
 
 namespace zyzy {
 

@@ -4,9 +4,7 @@
 #include "backends/window/WindowTime.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <ctime>
 
 #include "pc/Keyboard.h"
 #include "replay/ScriptClock.h"
@@ -16,19 +14,10 @@ namespace zyzy {
 namespace {
 
 // A wait sleeps at least 2 ms, so that the player's beats of a wait on a sound pass in bursts
-// instead of one wake-up each, and at most 5 ms, so that the sound card is fed; a game more than
-// 0.1 s behind the wall clock was stalled.
-constexpr WallClock::Pace kPace{.shortestSleep = 0.002, .longestSleep = 0.005, .mostBehind = 0.1};
-
-double localTimeOfDay() {
-    using namespace std::chrono;
-    auto nowPoint = system_clock::now();
-    std::time_t seconds = system_clock::to_time_t(nowPoint);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    double fraction = duration<double>(nowPoint - system_clock::from_time_t(seconds)).count();
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
-}
+// instead of one wake-up each, and at most 5 ms, so that the sound card is fed; a game
+// further behind the wall clock than a stall's limit was stalled.
+constexpr WallClock::Pace kPace{
+    .shortestSleep = 0.002, .longestSleep = 0.005, .mostBehind = WallClock::kStalledBehind};
 
 }  // namespace
 

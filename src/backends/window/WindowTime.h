@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "backends/window/HandOver.h"
-#include "backends/window/WallClock.h"
 #include "pc/Backend.h"
 #include "pc/KeyPress.h"
 #include "replay/GameTime.h"
 #include "replay/Recording.h"
 #include "replay/Script.h"
 #include "replay/ScriptFeed.h"
+#include "replay/WallClock.h"
 
 namespace zyzy {
 

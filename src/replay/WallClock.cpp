@@ -1,11 +1,22 @@
 // SPDX-License-Identifier: MIT
 // Reading the wall clock on the game's scale, and sleeping toward a moment of the game's time.
-#include "backends/window/WallClock.h"
+#include "replay/WallClock.h"
 
 #include <algorithm>
+#include <ctime>
 #include <thread>
 
 namespace zyzy {
+
+double localTimeOfDay() {
+    using namespace std::chrono;
+    auto nowPoint = system_clock::now();
+    std::time_t seconds = system_clock::to_time_t(nowPoint);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    double fraction = duration<double>(nowPoint - system_clock::from_time_t(seconds)).count();
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+}
 
 WallClock::WallClock(GameTime& time, Pace pace) : time_(time), pace_(pace) {}
 
@@ -35,6 +46,18 @@ void WallClock::sleepUntil(double time) {
     for (double wall = now(); wall < time; wall = now()) {
         std::this_thread::sleep_for(std::chrono::duration<double>(feed(time, wall)));
     }
+}
+
+void WallClock::pause() {
+    if (paused_) return;
+    paused_ = true;
+    pausedAt_ = std::chrono::steady_clock::now();
+}
+
+void WallClock::resume() {
+    if (!paused_) return;
+    paused_ = false;
+    origin_ += std::chrono::steady_clock::now() - pausedAt_;
 }
 
 }  // namespace zyzy

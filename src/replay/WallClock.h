@@ -13,6 +13,9 @@ namespace zyzy {
 
 class WallClock {
 public:
+    // A game this far behind the wall clock was stalled, in the window and on the page alike.
+    static constexpr double kStalledBehind = 0.1;
+
     struct Pace {
         // A wait on the wall clock sleeps at least this long between two looks, and at most this
         // long, so that the card is fed.
@@ -37,12 +40,23 @@ public:
     // that has nothing else to look at meanwhile.
     void sleepUntil(double time);
 
+    // The game is put away (a hidden page): the clock stands still until resume(), and the
+    // game's time goes on from where it stood, as if no time had passed. It is not read
+    // meanwhile.
+    void pause();
+    void resume();
+
 private:
     GameTime& time_;
     Pace pace_;
     // The wall clock's moment at which the game's time 0 fell; moved on after a stall.
     std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
     double last_ = 0.0;  // the last reading, on the game's scale
+    std::chrono::steady_clock::time_point pausedAt_{};
+    bool paused_ = false;
 };
+
+// The local time of day now, in seconds since midnight.
+double localTimeOfDay();
 
 }  // namespace zyzy
