@@ -41,6 +41,8 @@ void WindowEvents::run() {
 void WindowEvents::handle(const SDL_Event& event) {
     if (event.type == SDL_QUIT) {
         if (!handOver_.gameDone()) stop_();
+    } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        window_.exposed();
     } else if (isFullscreenToggle(event)) {
         window_.toggleFullscreen();  // the window's own key: the game never sees it
     } else if (capture_.handle(event, shown_)) {
