@@ -212,8 +212,9 @@ void SdlWindow::showOnSurface(const ScreenFrame& frame) {
         SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
     }
     if (reportUpdates_ && !rects.empty()) {
-        std::fprintf(stderr, "zyzy: window update: %d frame rows, %d window rows\n",
-                     surfaceScaler_->frameRowsDrawn(), surfaceScaler_->surfaceRowsDrawn());
+        const SurfaceScaler::Drawn& drawn = surfaceScaler_->drawn();
+        std::fprintf(stderr, "zyzy: window update: %d frame rows from %d to %d, %d window rows\n",
+                     drawn.frameRows, drawn.firstFrameRow, drawn.lastFrameRow, drawn.surfaceRows);
     }
 }
 

@@ -57,8 +57,7 @@ const std::vector<SDL_Rect>& SurfaceScaler::draw(const ScreenFrame& frame, SDL_S
                                                  PixelSize output) {
     output = {std::min(output.width, surface.w), std::min(output.height, surface.h)};
     rects_.clear();
-    frameRowsDrawn_ = 0;
-    surfaceRowsDrawn_ = 0;
+    count_ = {};
     const bool fresh = isNewSurface(frame, surface, output);
     if (fresh) {
         start(frame, surface, output);
@@ -79,7 +78,8 @@ const std::vector<SDL_Rect>& SurfaceScaler::draw(const ScreenFrame& frame, SDL_S
     for (int row = 0; row < frame.height; ++row) {
         const Span& changed = frameChanges_[row];
         if (changed.empty()) continue;
-        ++frameRowsDrawn_;
+        if (count_.frameRows++ == 0) count_.firstFrameRow = row;
+        count_.lastFrameRow = row;
         const std::uint8_t* line = &frame.pixels[static_cast<std::size_t>(row) * width];
         std::bitset<kPaletteCapacity>& used = entriesUsed_[row];
         used.reset();
@@ -96,7 +96,7 @@ const std::vector<SDL_Rect>& SurfaceScaler::draw(const ScreenFrame& frame, SDL_S
     for (int target = 0; target < static_cast<int>(pictureChanges_.size()); ++target) {
         if (pictureChanges_[target].empty()) continue;
         drawRow(surface, target, pictureChanges_[target]);
-        ++surfaceRowsDrawn_;
+        ++count_.surfaceRows;
     }
     if (!fresh) collectRects();
     drawn_.pixels = frame.pixels;

@@ -29,9 +29,15 @@ public:
     // that changed.
     const std::vector<SDL_Rect>& draw(const ScreenFrame& frame, SDL_Surface& surface,
                                       PixelSize output);
-    // The rows of the frame that the last draw found changed, and the surface's rows it drew.
-    int frameRowsDrawn() const { return frameRowsDrawn_; }
-    int surfaceRowsDrawn() const { return surfaceRowsDrawn_; }
+    // What the last draw drew: how many of the frame's rows, the first and the last of them,
+    // and how many of the surface's rows.
+    struct Drawn {
+        int frameRows = 0;
+        int firstFrameRow = 0;
+        int lastFrameRow = -1;
+        int surfaceRows = 0;
+    };
+    const Drawn& drawn() const { return count_; }
 
 private:
     // Columns (or rows) of one line that changed: first..last, none while last < first.
@@ -78,8 +84,7 @@ private:
     std::vector<Span> frameChanges_;    // by frame row, in frame columns
     std::vector<Span> pictureChanges_;  // by picture row, in picture columns
     std::vector<SDL_Rect> rects_;
-    int frameRowsDrawn_ = 0;
-    int surfaceRowsDrawn_ = 0;
+    Drawn count_;
 };
 
 }  // namespace zyzy
