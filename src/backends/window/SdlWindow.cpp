@@ -123,6 +123,9 @@ void SdlWindow::open(bool fullscreen, int scale, Scaling scaling, Renderer rende
         if (window_) {
             std::fprintf(stderr, "zyzy: no window surface to draw into (%s); the renderer draws\n",
                          SDL_GetError());
+            // The renderer's window is made with GL from the start, below.
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
         }
     }
     // SDL's usual renderer draws with GL, and for a window made without GL it closes the window
