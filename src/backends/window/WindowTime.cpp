@@ -17,9 +17,10 @@ namespace zyzy {
 namespace {
 
 // A wait sleeps at least 2 ms, so that the player's beats of a wait on a sound pass in bursts
-// instead of one wake-up each, and at most 5 ms, so that the sound card is fed; a game more than
-// 0.1 s behind the wall clock was stalled.
-constexpr WallClock::Pace kPace{.shortestSleep = 0.002, .longestSleep = 0.005, .mostBehind = 0.1};
+// instead of one wake-up each, and at most 15 ms, so that the sound card is fed: it holds some
+// 40 ms once it plays (SdlAudio), and a frame's wait of the flight is then one sleep. A game more
+// than 0.1 s behind the wall clock was stalled.
+constexpr WallClock::Pace kPace{.shortestSleep = 0.002, .longestSleep = 0.015, .mostBehind = 0.1};
 // A wait while nothing sounds sleeps through to its end, looking up at least this often.
 constexpr double kLongestRest = 1.0;
 // The player's beats a wait must have heard nothing for before it sleeps: a flush still sounds
