@@ -79,6 +79,7 @@ std::string changedOptions(const ProgramOptions& options) {
     if (options.window.volume != 50) words << " volume=" << options.window.volume;
     if (options.window.scaling == Scaling::pixel) words << " scaling=pixel";
     if (options.window.scaling == Scaling::smooth) words << " scaling=smooth";
+    if (options.window.renderer == Renderer::gpu) words << " renderer=gpu";
     if (options.gameDir) words << " dir=" << path(*options.gameDir);
     if (options.headless) words << " headless";
     if (!options.script.empty()) words << " script=" << path(options.script);
@@ -111,6 +112,8 @@ TEST(ParseCommandLine, ReadsEachLineInFull) {
         {{"--scale", "16", "--volume", "0"}, "scale=16 volume=0", ""},
         {{"--full", "--vol=100", "--scali", "pixel"}, "fullscreen volume=100 scaling=pixel", ""},
         {{"--scaling=smooth", "--dir", "game"}, "scaling=smooth dir=game", ""},
+        {{"--renderer", "gpu"}, "renderer=gpu", ""},
+        {{"--rend=cpu"}, "", ""},
         {{"-h"}, "help", ""},
         {{"--hel", "--ver"}, "help version", ""},
         {{"--version", "--scale=2"}, "version scale=2", ""},
@@ -143,6 +146,8 @@ TEST(ParseCommandLine, ReadsEachLineInFull) {
         {{"--volume", "-1"}, "", "--volume wants a whole number from 0 to 100"},
         {{"--volume=101"}, "", "--volume wants a whole number from 0 to 100"},
         {{"--scaling", "blurry"}, "", "--scaling wants sharp, pixel or smooth"},
+        {{"--renderer", "opengl"}, "", "--renderer wants cpu or gpu"},
+        {{"--re", "cpu"}, "", "ambiguous option --re (--renderer, --record)"},
         {{"--max-time", "0"}, "", "--max-time wants a positive number of seconds"},
         {{"--max-time=inf"}, "", "--max-time wants a positive number of seconds"},
         {{"--script="}, "", "--script wants a file or folder name"},

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "backends/window/SdlBackend.h"
+#include "machine/Machine.h"
 
 namespace zyzy {
 
@@ -43,6 +44,33 @@ TEST(WindowBackend, WhatTheGameThrowsComesOutOfRunOnTheCallersThread) {
     }
     SdlBackend backend(WindowOptions{false, 1, 0});
     EXPECT_EQ(backend.run([] { return 1; }), 1);
+}
+
+// A wait for a key while nothing sounds sleeps through instead of waking every few milliseconds;
+// the press that ends it enters the game at the moment it came, and the game's time has kept
+// pace with the wall clock meanwhile.
+TEST(WindowBackend, AQuietWaitEndsAtThePressThatEndsIt) {
+    useTheOffscreenWindow();
+    SdlBackend backend(WindowOptions{false, 1, 0});
+    static constexpr auto kPressAfter = std::chrono::milliseconds(300);
+    std::thread presser([] {
+        std::this_thread::sleep_for(kPressAfter);
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        event.key.keysym.sym = SDLK_RETURN;
+        SDL_PushEvent(&event);
+    });
+    double pressedAt = 0.0;
+    backend.run([&] {
+        Machine pc(backend);
+        pc.backend.waitUntil(kForever, [&] { return pc.keyboard.hasKey(); });
+        pressedAt = pc.backend.now();
+        return 0;
+    });
+    presser.join();
+    EXPECT_GE(pressedAt, std::chrono::duration<double>(kPressAfter).count());
 }
 
 // How the program is asked to end: the window's close request, or a signal.

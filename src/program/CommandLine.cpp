@@ -32,6 +32,11 @@ Window:
                          pixel   whole multiples only: every pixel a block of whole window
                                  pixels, near 4:3 as whole numbers allow, with a black border
                          smooth  4:3, blended all over: soft, like a monitor's glow
+  --renderer WHO       who scales the picture (default cpu):
+                         cpu     the processor, into the window's own memory, only the
+                                 rows that changed: cheap on any machine
+                         gpu     the graphics card, through SDL's renderer, in step with
+                                 the monitor's refresh (no tearing)
   --volume N           speaker volume, 0 to 100 (default 50)
   --record FILE        write the game's key presses to FILE as a script, line by line;
                        zyzy --headless --script FILE replays it to the same end
@@ -68,6 +73,7 @@ enum OptionCode : int {
     kFullscreen,
     kScale,
     kScaling,
+    kRenderer,
     kVolume,
     kDir,
     kHeadless,
@@ -88,6 +94,7 @@ const option kLongOptions[] = {
     {"fullscreen", no_argument, nullptr, kFullscreen},
     {"scale", required_argument, nullptr, kScale},
     {"scaling", required_argument, nullptr, kScaling},
+    {"renderer", required_argument, nullptr, kRenderer},
     {"volume", required_argument, nullptr, kVolume},
     {"dir", required_argument, nullptr, kDir},
     {"headless", no_argument, nullptr, kHeadless},
@@ -178,6 +185,12 @@ void take(ProgramOptions& options, int code, const std::string& value) {
             auto scaling = scalingNamed(value);
             if (!scaling) throw Refusal("--scaling wants sharp, pixel or smooth");
             options.window.scaling = *scaling;
+            break;
+        }
+        case kRenderer: {
+            auto renderer = rendererNamed(value);
+            if (!renderer) throw Refusal("--renderer wants cpu or gpu");
+            options.window.renderer = *renderer;
             break;
         }
         case kVolume:

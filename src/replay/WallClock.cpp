@@ -42,6 +42,11 @@ double WallClock::feed(double time, double wall) {
     return std::clamp(time - wall, pace_.shortestSleep, pace_.longestSleep);
 }
 
+void WallClock::rested() {
+    using namespace std::chrono;
+    last_ = duration<double>(steady_clock::now() - origin_).count();
+}
+
 void WallClock::sleepUntil(double time) {
     for (double wall = now(); wall < time; wall = now()) {
         std::this_thread::sleep_for(std::chrono::duration<double>(feed(time, wall)));

@@ -39,6 +39,9 @@ public:
     // Sleeps until the wall clock reaches `time`, feeding the card on the way: for a backend
     // that has nothing else to look at meanwhile.
     void sleepUntil(double time);
+    // The game slept on purpose since the last reading (a wait while nothing sounds): that
+    // time is the wait's, not a stall, and the game's time catches up with it.
+    void rested();
 
     // The game is put away (a hidden page): the clock stands still until resume(), and the
     // game's time goes on from where it stood, as if no time had passed. It is not read

@@ -30,7 +30,8 @@ EVENNESS = 0.02
 # pixel's 8-bit channels round it by up to a step. Bands measure against high contrast only.
 MIN_CONTRAST = 150  # in R+G+B
 
-# name, --scaling, --scale, a size to give the window afterwards, SDL's renderer (None: its pick)
+# name, --scaling, --scale, a size to give the window afterwards, and for --renderer gpu SDL's
+# renderer (None: the processor draws)
 CASES = [
     ("sharp-scale2", "sharp", 2, None, None),
     ("sharp-scale4-software", "sharp", 4, None, "software"),
@@ -202,10 +203,12 @@ def run_case(case, bin_dir, work_dir, env, source):
     name, scaling, scale, resize, renderer = case
     width, height, colours, unsteady_rows = source
     case_env = dict(env)
+    options = []
     if renderer:
         case_env["SDL_RENDER_DRIVER"] = renderer
+        options = ["--renderer", "gpu"]
     game = subprocess.Popen([os.path.join(bin_dir, "zyzy"), "--scale", str(scale),
-                             "--scaling", scaling], env=case_env)
+                             "--scaling", scaling, *options], env=case_env)
     try:
         window_id = find_window(env, "ZY ZY ZY", game)
         time.sleep(0.5)

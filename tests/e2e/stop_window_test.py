@@ -59,8 +59,10 @@ def stop(program, window_id, how, env):
     if how == "close":
         close_window(window_id, env)
     elif how == "key":
+        # The game may end on the press, and its window be gone before the release reaches it:
+        # xdotool then fails, and the exit status tells whether the press was taken.
         subprocess.run(["xdotool", "key", "--window", str(window_id), "Return"], env=env,
-                       check=True)
+                       stderr=subprocess.DEVNULL)
     else:
         program.send_signal(how)
 

@@ -88,6 +88,13 @@ void SdlAudio::push(const float* samples, std::size_t count) {
         }
     }
     if (!device_) return;
+    // Silence while the card has nothing waiting is not queued: the card plays silence of its
+    // own meanwhile, and the silence of a wait that slept, rendered at once when it ends, would
+    // otherwise hold every later sound back by as much.
+    if (read_.load(std::memory_order_acquire) == written_.load(std::memory_order_relaxed) &&
+        std::all_of(samples, samples + count, [](float sample) { return sample == 0.0f; })) {
+        return;
+    }
     const std::uint64_t write = written_.load(std::memory_order_relaxed);
     const std::uint64_t room = kRingFrames - (write - read_.load(std::memory_order_acquire));
     count = std::min<std::uint64_t>(count, room);

@@ -25,7 +25,7 @@ constexpr int kStatusOfAStop = 0;
 SdlBackend::SdlBackend(WindowOptions options, WindowRun run)
     : deadline_(kSecondsToEnd, kStatusOfAStop),
       volume_(options.volume),
-      window_(options.fullscreen, options.scale, options.scaling),
+      window_(options.fullscreen, options.scale, options.scaling, options.renderer),
       capture_(window_.handle(), SdlWindow::kTitle, audio_),
       time_(handOver_, std::move(run.replay), run.recordPath) {
     if (!run.soundLogPath.empty()) soundLog_ = std::make_unique<SoundLog>(run.soundLogPath);

@@ -31,6 +31,7 @@ struct WindowOptions {
     int scale = 0;    // window size in multiples of 320x240; 0 picks the largest that fits
     int volume = 50;  // 0..100
     Scaling scaling = Scaling::sharp;
+    Renderer renderer = Renderer::cpu;
 };
 
 // What a window run keeps of the game, or replays.

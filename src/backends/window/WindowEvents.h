@@ -34,7 +34,8 @@ private:
     HandOver& handOver_;
     std::function<void()> stop_;
     SdlKeyTranslator keys_;
-    ScreenFrame shown_;  // the frame on the screen, which F12 keeps
+    ScreenFrame shown_;          // the frame on the screen, which F12 keeps
+    bool frameWaiting_ = false;  // the game has a new frame for the screen
 };
 
 }  // namespace zyzy

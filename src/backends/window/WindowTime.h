@@ -38,9 +38,8 @@ public:
 
     double now() const { return time_.now(); }
     double timeOfDayAtStart() const { return timeOfDayAtStart_; }
-    void waitUntil(double deadline, const std::function<bool()>& done) {
-        time_.waitUntil(deadline, done);
-    }
+    // The game's wait; while nothing sounds, it sleeps until the wait's end or the next input.
+    void waitUntil(double deadline, const std::function<bool()>& done);
     void chargePoll() { time_.chargePoll(); }
     // The run is over: the recording's last line.
     void finish();
@@ -49,6 +48,8 @@ private:
     double nextArrival() override;
     double reachable(double time) override;
     void deliverNext() override;
+    bool mayRest();
+    void rest(const HandOver::Look& look, double wall);
 
     HandOver& handOver_;
     GameTime time_{*this};
@@ -59,6 +60,11 @@ private:
     std::vector<KeyPress> stamped_;  // presses taken in at stampedAt_, not yet delivered
     double stampedAt_ = kForever;
     Keyboard* keyboard_ = nullptr;
+    const SoundPlayer* player_ = nullptr;
+    // The game's wait under way: its end, and the player's beat at which it was last heard.
+    bool waiting_ = false;
+    double waitEnd_ = kForever;
+    std::uint64_t heardAt_ = 0;
 };
 
 }  // namespace zyzy
