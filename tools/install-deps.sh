@@ -9,7 +9,8 @@ set -euo pipefail
 play=(cmake make g++ pkg-config libsdl2-dev libpng-dev libjpeg-dev xplanet-images)
 test=(libgtest-dev xvfb xdotool python3-xlib clang-format clang
       emscripten chromium python3-websocket
-      desktop-file-utils appstream groff-base dpkg-dev debhelper lintian)
+      desktop-file-utils appstream groff-base dpkg-dev debhelper lintian
+      libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libssl-dev libpqxx-dev postgresql)
 
 case "${1:-}" in
     play) packages=("${play[@]}") ;;
@@ -29,7 +30,9 @@ if ! command -v apt-get >/dev/null 2>&1; then
     echo " earth.jpg from xplanet-images; for the tests also GoogleTest, Xvfb, xdotool," >&2
     echo " python3-xlib, clang-format, clang with libFuzzer, for the web page emscripten," >&2
     echo " Chromium and python3-websocket, and for the install tests and the Debian package" >&2
-    echo " desktop-file-utils, appstream, groff, dpkg-dev, debhelper and lintian)" >&2
+    echo " desktop-file-utils, appstream, groff, dpkg-dev, debhelper and lintian, and for the" >&2
+    echo " world table's server cpp-httplib, nlohmann-json, SQLite, OpenSSL, libpqxx and" >&2
+    echo " PostgreSQL)" >&2
     exit 1
 fi
 sudo=()
