@@ -3,6 +3,7 @@
 // handler, which replays each recording with the game and books what the game booked.
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -101,6 +102,8 @@ int serve(const ServerOptions& options, WorldTable& table) {
     server.set_write_timeout(options.timeoutSeconds, 0);
     server.set_keep_alive_timeout(options.idleSeconds);
     server.set_keep_alive_max_count(kRequestsPerConnection);
+    // An answer goes out whole at once, not after the client's delayed acknowledgement.
+    server.set_tcp_nodelay(true);
     // A body past the largest recording is refused (413) before it is read.
     server.set_payload_max_length(kLargestRecording);
     const auto serveOne = [&handler](const httplib::Request& in, httplib::Response& out) {
@@ -119,6 +122,14 @@ int serve(const ServerOptions& options, WorldTable& table) {
         server.Patch(pattern, serveOne);
         server.Options(pattern, serveOne);
     }
+    // cpp-httplib as Debian builds it listens with a queue of 5 connections not yet accepted;
+    // a burst of clients past that would have their connections dropped. The socket is
+    // noted as it is made, and given the system's longest queue once it listens.
+    int listening = -1;
+    server.set_socket_options([&listening](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listening = socket;
+    });
     int port = options.port;
     if (port == 0) {
         port = server.bind_to_any_port(options.host.c_str());
@@ -130,6 +141,7 @@ int serve(const ServerOptions& options, WorldTable& table) {
                      options.port);
         return kExitFailed;
     }
+    if (listening >= 0) ::listen(listening, SOMAXCONN);
     running = &server;
     signal(SIGTERM, stop);
     signal(SIGINT, stop);
