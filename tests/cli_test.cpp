@@ -89,6 +89,7 @@ std::string changedOptions(const ProgramOptions& options) {
     if (options.run.soundLogPath != headless.soundLogPath) words << " window-sound-log-differs";
     if (!headless.wavPath.empty()) words << " wav=" << path(headless.wavPath);
     if (headless.maxTime != HeadlessOptions{}.maxTime) words << " max-time=" << headless.maxTime;
+    if (!options.world.empty()) words << " world=" << options.world;
     return words.str().empty() ? "" : words.str().substr(1);
 }
 
@@ -155,6 +156,17 @@ TEST(ParseCommandLine, ReadsEachLineInFull) {
         {{"--headless", "--script", "a.script", "--shots", "/no/such/folder"},
          "",
          "no folder /no/such/folder for --shots"},
+        {{"--world", "http://127.0.0.1:8080", "--record", "r.script"},
+         "record=r.script world=http://127.0.0.1:8080",
+         ""},
+        {{"--world=https://scores.example/zyzy/"}, "world=https://scores.example/zyzy/", ""},
+        {{"--world", "ftp://scores.example"}, "", "--world wants an address"},
+        {{"--world", "http://a b"}, "", "--world wants an address"},
+        {{"--world", "http://x:8080?limit=1"}, "", "--world wants an address"},
+        {{"--world", "http://x", "--script", "a.script"}, "", "--world sends a game played"},
+        {{"--headless", "--script", "a.script", "--world", "http://x"},
+         "",
+         "--world sends a game played"},
     };
     for (const LineCase& lineCase : cases) {
         std::string line;

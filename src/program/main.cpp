@@ -2,6 +2,7 @@
 // zyzy, the desktop program. With no arguments it opens the game's window, exactly as the
 // original started; its options (CommandLine.h) serve the window, and the headless runs.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "program/GameFolders.h"
 #include "program/OutputPaths.h"
 #include "program/Program.h"
+#include "program/WorldClient.h"
 #include "scores/HighScoreFile.h"
 
 namespace fs = std::filesystem;
@@ -133,12 +135,50 @@ int runHeadless(const ProgramOptions& options, Script script, const Folders& fol
     return status;
 }
 
+// A folder of the run's own in the temporary folder, gone with everything in it at the end.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "zyzy-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// With --world the game is recorded (into a file of its own when --record names none), and
+// the recording goes to the world table once the game has ended.
 int runWindow(ProgramOptions options, std::optional<Script> replay, const Folders& folders) {
+    std::optional<ScratchFolder> scratch;
+    if (!options.world.empty() && options.run.recordPath.empty()) {
+        scratch.emplace();
+        options.run.recordPath = (scratch->path() / "game.script").string();
+    }
+    const std::string recording = options.run.recordPath;
     options.run.replay = std::move(replay);
-    SdlBackend backend(options.window, std::move(options.run));
-    Machine pc(backend);
-    pc.writableFolder = folders.table;
-    return backend.run([&] { return runProgram(pc); });
+    int status = 0;
+    {
+        SdlBackend backend(options.window, std::move(options.run));
+        Machine pc(backend);
+        pc.writableFolder = folders.table;
+        status = backend.run([&] { return runProgram(pc); });
+    }
+    if (!options.world.empty()) {
+        const std::string said = status == 0 ? sendToWorld(options.world, recording)
+                                             : "the game did not end cleanly: nothing sent\n";
+        std::printf("zyzy: world table %s: %s", options.world.c_str(), said.c_str());
+        std::fflush(stdout);
+    }
+    return status;
 }
 
 }  // namespace
