@@ -38,6 +38,9 @@ public:
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
+    // Inside a transaction: keeps every other connection from changing the schema until it
+    // ends.
+    virtual void lockSchema() = 0;
     // How this store spells an integer key that counts up by itself.
     virtual const char* rowIdColumn() const = 0;
 };

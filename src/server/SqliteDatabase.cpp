@@ -78,6 +78,8 @@ public:
     void begin() override { runScript("begin immediate"); }
     void commit() override { runScript("commit"); }
     void rollback() override { sqlite3_exec(db_, "rollback", nullptr, nullptr, nullptr); }
+    // The transaction (begin immediate) holds the write lock already.
+    void lockSchema() override {}
     const char* rowIdColumn() const override { return "integer primary key autoincrement"; }
 
 private:

@@ -54,11 +54,14 @@ std::string utcNow() {
     return text;
 }
 
+// All in one transaction, under the store's lock for the schema: servers that start together
+// on one database apply each migration once, the others wait and find it applied.
 void WorldTable::migrate() {
     auto db = pool_.borrow();
+    Transaction transaction(*db);
+    db->lockSchema();
     db->run(sql::kCreateMigrations);
     for (const Migration& migration : worldTableMigrations()) {
-        Transaction transaction(*db);
         if (!db->run(sql::kMigrationApplied, {std::int64_t{migration.version}}).empty()) continue;
         std::string script = migration.script;
         for (std::size_t at; (at = script.find(kRowIdWord)) != std::string::npos;) {
@@ -66,8 +69,8 @@ void WorldTable::migrate() {
         }
         db->runScript(script);
         db->run(sql::kRecordMigration, {std::int64_t{migration.version}, utcNow()});
-        transaction.commit();
     }
+    transaction.commit();
 }
 
 std::vector<WorldRow> WorldTable::ranked(Database& db, const std::vector<SqlRow>& rows) {

@@ -160,6 +160,26 @@ def check_remove(bin_dir, store_args, server):
     check(again.returncode == 1 and "no row" in again.stderr, again.stderr)
 
 
+def check_starting_together(bin_dir, url):
+    """Servers started at once on a new database apply its migrations once between them."""
+    servers, failures = [], []
+
+    def start():
+        try:
+            servers.append(Server(bin_dir, ["--postgres", url]))
+        except AssertionError as failure:
+            failures.append(failure)
+
+    threads = [threading.Thread(target=start) for _ in range(4)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    for server in servers:
+        server.stop()
+    check(not failures and len(servers) == 4, failures)
+
+
 def run_store(bin_dir, work, store_args, memory, whole):
     server = Server(bin_dir, store_args,
                     ["--timeout", "2", "--workers", "8", "--requests-per-minute", "600",
@@ -196,6 +216,7 @@ def main():
     try:
         run_store(bin_dir, work, ["--postgres", postgres.fresh_database("world")], memory,
                   whole=False)
+        check_starting_together(bin_dir, postgres.fresh_database("together"))
     finally:
         postgres.stop()
     print("PostgreSQL store: ok")
