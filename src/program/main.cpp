@@ -2,7 +2,6 @@
 // zyzy, the desktop program. With no arguments it opens the game's window, exactly as the
 // original started; its options (CommandLine.h) serve the window, and the headless runs.
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "levels/RouteInterlude.h"
 #include "machine/Machine.h"
 #include "pc/RuntimeError.h"
+#include "pc/TemporaryFolder.h"
 #include "program/CommandLine.h"
 #include "program/GameFolders.h"
 #include "program/OutputPaths.h"
@@ -135,32 +135,12 @@ int runHeadless(const ProgramOptions& options, Script script, const Folders& fol
     return status;
 }
 
-// A folder of the run's own in the temporary folder, gone with everything in it at the end.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "zyzy-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 // With --world the game is recorded (into a file of its own when --record names none), and
 // the recording goes to the world table once the game has ended.
 int runWindow(ProgramOptions options, std::optional<Script> replay, const Folders& folders) {
-    std::optional<ScratchFolder> scratch;
+    std::optional<TemporaryFolder> scratch;
     if (!options.world.empty() && options.run.recordPath.empty()) {
-        scratch.emplace();
+        scratch.emplace("zyzy-world");
         options.run.recordPath = (scratch->path() / "game.script").string();
     }
     const std::string recording = options.run.recordPath;

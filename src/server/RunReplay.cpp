@@ -24,6 +24,7 @@
 #include "common/Levels.h"
 #include "common/SpriteSheet.h"
 #include "levels/RouteInterlude.h"
+#include "pc/TemporaryFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -66,29 +67,6 @@ void writePrivate(const fs::path& path, const std::string& bytes) {
     }
     ::close(fd);
 }
-
-// The run's folder, removed with everything in it when the replay is over.
-class RunFolder {
-public:
-    explicit RunFolder(const fs::path& scratch) {
-        std::string pattern = (scratch / "run-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            throw std::runtime_error("cannot make a folder in " + scratch.string());
-        }
-        path_ = pattern;
-    }
-    ~RunFolder() {
-        std::error_code ignored;
-        fs::permissions(path_ / kShotsName, fs::perms::owner_all, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 struct ChildEnd {
     bool timedOut = false;
@@ -255,7 +233,7 @@ ChildReplayer::ChildReplayer(fs::path program, const fs::path& gameFiles, fs::pa
 
 ReplayResult ChildReplayer::replay(const std::string& recording) {
     if (takesScreenshots(recording)) return refused("a recording takes no screenshots");
-    const RunFolder run(scratch_);
+    const TemporaryFolder run("run", scratch_);
     for (const auto& [name, bytes] : files_) writePrivate(run.path() / name, bytes);
     const fs::path script = run.path() / kScriptName;
     writePrivate(script, recording);

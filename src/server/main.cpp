@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "pc/TemporaryFolder.h"
 #include "program/GameFolders.h"
 #include "server/PostgresDatabase.h"
 #include "server/RequestHandler.h"
@@ -51,29 +52,6 @@ Request requestOf(const httplib::Request& from) {
     return request;
 }
 
-// The server's own scratch folder for the replays' folders, removed when it stops.
-class Scratch {
-public:
-    explicit Scratch(const std::string& given) {
-        const fs::path parent = given.empty() ? fs::temp_directory_path() : fs::path(given);
-        std::string pattern = (parent / "zyzy-scores-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            throw std::runtime_error("cannot make a scratch folder in " + parent.string());
-        }
-        path_ = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 fs::path ownFolder() {
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
@@ -91,7 +69,10 @@ int serve(const ServerOptions& options, WorldTable& table) {
     const fs::path program = options.program.empty() ? folder / "zyzy" : fs::path(options.program);
     const fs::path files = options.gameFiles.empty() ? gameFilesFolder(program.parent_path())
                                                      : fs::path(options.gameFiles);
-    const Scratch scratch(options.scratch);
+    // The server's own folder for the replays' folders, removed when it stops.
+    const TemporaryFolder scratch("zyzy-scores", options.scratch.empty()
+                                                     ? fs::temp_directory_path()
+                                                     : fs::path(options.scratch));
     ChildReplayer replayer(program, files, scratch.path(), options.bounds);
     RequestHandler handler(table, replayer, options.limits);
 
