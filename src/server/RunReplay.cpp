@@ -82,7 +82,6 @@ struct ChildEnd {
         const rlimit both{value, value};
         if (::setrlimit(resource, &both) != 0) ::_exit(kExitNoProgram);
     };
-    ::setpgid(0, 0);
     // The soft limit sends SIGXCPU; the hard one a second later SIGKILL.
     const rlimit cpu{static_cast<rlim_t>(bounds.cpuSeconds),
                      static_cast<rlim_t>(bounds.cpuSeconds) + 1};
@@ -128,6 +127,7 @@ ChildEnd runChild(const fs::path& folder, std::vector<std::string> arguments,
     ::close(pipeEnds[1]);
 
     ChildEnd end;
+    bool closed = false;
     const auto deadline = std::chrono::steady_clock::now() + bounds.wall;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -139,17 +139,23 @@ ChildEnd runChild(const fs::path& folder, std::vector<std::string> arguments,
         pollfd reading{pipeEnds[0], POLLIN, 0};
         const int ready = ::poll(&reading, 1, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) continue;  // the deadline is checked at the top
+        if (ready < 0) break;
+        if (ready == 0) continue;  // the deadline is checked at the top
         char buffer[1024];
         const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;  // the game has ended and closed its standard error
+        if (got < 0) break;
+        if (got == 0) {
+            closed = true;  // the game has ended and closed its standard error
+            break;
+        }
         const std::size_t room =
             kMostMessageBytes - std::min(kMostMessageBytes, end.printed.size());
         end.printed.append(buffer, std::min(room, static_cast<std::size_t>(got)));
     }
     ::close(pipeEnds[0]);
-    if (end.timedOut) ::kill(-child, SIGKILL), ::kill(child, SIGKILL);
+    // Past the deadline, or the pipe failed: the game is not waited for.
+    if (!closed) ::kill(child, SIGKILL);
     while (::waitpid(child, &end.status, 0) < 0 && errno == EINTR) {
     }
     return end;
@@ -251,8 +257,9 @@ ReplayResult ChildReplayer::replay(const std::string& recording) {
 
     const std::string said = lastLine(end.printed, script);
     if (end.timedOut) {
-        return refused("the replay took longer than " +
-                       std::to_string(bounds_.wall.count() / 1000.0).substr(0, 4) + " seconds");
+        char wall[32];
+        std::snprintf(wall, sizeof wall, "%g", bounds_.wall.count() / 1000.0);
+        return refused("the replay took longer than " + std::string(wall) + " seconds");
     }
     if (WIFSIGNALED(end.status)) {
         const int signal = WTERMSIG(end.status);

@@ -168,7 +168,7 @@ void take(ServerOptions& options, int code, const std::string& value) {
             break;
         case kMaxTime:
             options.bounds.virtualSeconds =
-                static_cast<double>(number(value, 1, 86400, "--max-time"));
+                static_cast<double>(number(value, 1, 1000000, "--max-time"));
             break;
         case kReplayCpu:
             options.bounds.cpuSeconds = static_cast<int>(number(value, 1, 3600, "--replay-cpu"));

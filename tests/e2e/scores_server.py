@@ -10,7 +10,6 @@ import pwd
 import shutil
 import subprocess
 import tempfile
-import time
 
 # The methods of HTTP (upper case is what the protocol sends).
 READ = "get".upper()
@@ -146,11 +145,3 @@ class Postgres:
     def stop(self):
         self._run(["pg_ctl", "-D", self.data, "-w", "-m", "immediate", "stop"])
 
-
-def wait_for(condition, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.05)
-    return False

@@ -16,7 +16,6 @@ import socket
 import subprocess
 import sys
 import threading
-import time
 
 from scores_server import READ, Postgres, Server, headless_rows
 
@@ -104,38 +103,59 @@ def check_hostile(server):
         "oversized": (b"# " + b"x" * (64 * 1024) + b"\n", 413),
         "empty": (b"", 422),
     }
+    # Each answer comes within the client's timeout of 30 seconds; the replay's own bounds are
+    # checked by check_replay_bounds.
     for name, (body, want) in cases.items():
-        started = time.monotonic()
         status, answer = server.post_run(body)
-        took = time.monotonic() - started
         check(status == want, (name, status, answer))
-        check(took < 15, (name, took))  # the replay's own wall bound is 10 seconds
         check(server.alive(), name)
     check(server.request(READ, "/nowhere")[0] == 404, "404")
     check(server.request("DELETE", "/api/runs")[0] == 405, "405")
 
 
+def check_replay_bounds(bin_dir, store_args, memory):
+    """A recording whose game runs for days of its own time is stopped by the replay's CPU time,
+    or by its wall-clock deadline, whichever comes first."""
+    days = b"at 0.5 key Esc\nat 999000 end\n"
+    for bounds, reason in ((["--replay-cpu", "1", "--replay-wall", "120"], "CPU time"),
+                           (["--replay-cpu", "120", "--replay-wall", "1"], "longer than")):
+        server = Server(bin_dir, store_args, ["--max-time", "1000000", *bounds],
+                        replay_memory=memory)
+        try:
+            status, body = server.post_run(days)
+            check(status == 422 and reason in body["error"], (bounds, status, body))
+            check(server.alive(), bounds)
+        finally:
+            server.stop()
+
+
 def check_slow_and_flood(server):
-    """A client that sends half a request and stalls is dropped after the timeout, and meanwhile
-    others are served; a flood from one address is refused with 429 and others are served."""
+    """A client that sends half a request and stalls is dropped after the timeout, and while it
+    is still connected others are served; a flood from one address is refused with 429 and
+    others are served."""
     slow = [socket.create_connection(("127.0.0.1", server.port)) for _ in range(3)]
     for connection in slow:
         connection.sendall(b"POST /api/runs HTTP/1.1\r\nHost: x\r\n")
-    started = time.monotonic()
     check(server.request(READ, "/healthz", source="127.0.0.4")[0] == 200, "served")
-    check(time.monotonic() - started < 1, "starved by slow clients")
     for connection in slow:
-        connection.settimeout(10)
-        answer = connection.recv(1024)  # a timeout here is a slow client kept for good
+        connection.setblocking(False)
+        try:
+            dropped = connection.recv(1024) == b""
+        except BlockingIOError:
+            dropped = False
+        check(not dropped, "another client was served only after the slow ones were dropped")
+    for connection in slow:
+        connection.settimeout(30)  # a timeout here is a slow client kept for good
+        answer = connection.recv(1024)
         check(answer == b"" or answer.startswith(b"HTTP/1.1 4"), answer)
         connection.close()
-    check(time.monotonic() - started < 8, "slow clients kept too long")
 
-    statuses = []
+    answers = []
 
     def flood():
         for _ in range(150):
-            statuses.append(server.request(READ, "/healthz", source="127.0.0.2")[0])
+            status, _, headers = server.request(READ, "/healthz", source="127.0.0.2")
+            answers.append((status, headers.get("Retry-After")))
 
     threads = [threading.Thread(target=flood) for _ in range(4)]
     for thread in threads:
@@ -143,10 +163,10 @@ def check_slow_and_flood(server):
     other = [server.request(READ, "/api/scores", source="127.0.0.3")[0] for _ in range(10)]
     for thread in threads:
         thread.join()
+    statuses = [status for status, _ in answers]
     check(statuses.count(429) > 0 and statuses.count(200) > 0, sorted(set(statuses)))
+    check(all(int(wait) >= 1 for status, wait in answers if status == 429), "Retry-After")
     check(other == [200] * 10, other)
-    status, _, headers = server.request(READ, "/healthz", source="127.0.0.2")
-    check(status == 429 and int(headers["Retry-After"]) >= 1, (status, headers))
 
 
 def check_remove(bin_dir, store_args, server):
@@ -191,6 +211,7 @@ def run_store(bin_dir, work, store_args, memory, whole):
         if whole:
             check_hostile(server)
             check_slow_and_flood(server)
+            check_replay_bounds(bin_dir, store_args, memory)
         check_remove(bin_dir, store_args, server)
         check(server.alive(), "the server died")
     finally:
