@@ -18,6 +18,7 @@
 #include "ScratchFolder.h"
 #include "media/PngFile.h"
 #include "program/CommandLine.h"
+#include "program/WorldClient.h"
 
 namespace fs = std::filesystem;
 
@@ -100,6 +101,23 @@ struct LineCase {
     std::string refusal;  // the start of the UsageError's message; for an accepted line, empty
 };
 
+// Each line parsed, against its case.
+void expectLines(const std::vector<LineCase>& cases) {
+    for (const LineCase& lineCase : cases) {
+        std::string line;
+        for (const std::string& word : lineCase.line) line += " " + word;
+        const auto parsed = parseCommandLine(lineCase.line);
+        if (const auto* refused = std::get_if<UsageError>(&parsed)) {
+            EXPECT_FALSE(lineCase.refusal.empty()) << line << ": " << refused->message;
+            EXPECT_TRUE(refused->message.starts_with(lineCase.refusal))
+                << line << ": " << refused->message;
+        } else {
+            EXPECT_EQ(lineCase.refusal, "") << line << " was accepted";
+            EXPECT_EQ(changedOptions(std::get<ProgramOptions>(parsed)), lineCase.options) << line;
+        }
+    }
+}
+
 }  // namespace
 
 // The cases run one after another in one process, as getopt_long keeps its place in globals:
@@ -156,6 +174,13 @@ TEST(ParseCommandLine, ReadsEachLineInFull) {
         {{"--headless", "--script", "a.script", "--shots", "/no/such/folder"},
          "",
          "no folder /no/such/folder for --shots"},
+    };
+    expectLines(cases);
+}
+
+// Where the build has no client for the world table, every --world line is refused as such.
+TEST(ParseCommandLine, WorldWantsAnAddressAndAGameInTheWindow) {
+    std::vector<LineCase> cases = {
         {{"--world", "http://127.0.0.1:8080", "--record", "r.script"},
          "record=r.script world=http://127.0.0.1:8080",
          ""},
@@ -168,19 +193,13 @@ TEST(ParseCommandLine, ReadsEachLineInFull) {
          "",
          "--world sends a game played"},
     };
-    for (const LineCase& lineCase : cases) {
-        std::string line;
-        for (const std::string& word : lineCase.line) line += " " + word;
-        const auto parsed = parseCommandLine(lineCase.line);
-        if (const auto* refused = std::get_if<UsageError>(&parsed)) {
-            EXPECT_FALSE(lineCase.refusal.empty()) << line << ": " << refused->message;
-            EXPECT_TRUE(refused->message.starts_with(lineCase.refusal))
-                << line << ": " << refused->message;
-        } else {
-            EXPECT_EQ(lineCase.refusal, "") << line << " was accepted";
-            EXPECT_EQ(changedOptions(std::get<ProgramOptions>(parsed)), lineCase.options) << line;
+    if (!haveWorldClient()) {
+        for (LineCase& lineCase : cases) {
+            lineCase.options.clear();
+            lineCase.refusal = "this build of zyzy has no --world";
         }
     }
+    expectLines(cases);
 }
 
 TEST_F(CommandLine, AShotIsTheScreenAsAnIndexedPicture) {

@@ -19,6 +19,17 @@ namespace {
 
 // scheme://host[:port] and the path after it.
 const std::regex kWorldUrl(R"(^(https?://[A-Za-z0-9.\-]+(:[0-9]{1,5})?)(/[^\s?#]*)?$)");
+
+}  // namespace
+
+bool isWorldUrl(const std::string& url) {
+    return std::regex_match(url, kWorldUrl);
+}
+
+#ifdef ZYZY_WORLD_CLIENT
+
+namespace {
+
 // The server takes at most this much; a longer recording is not sent.
 constexpr std::size_t kLargestRecording = 64 * 1024;
 constexpr int kConnectSeconds = 5;
@@ -39,12 +50,6 @@ std::string printable(std::string text) {
 }
 
 }  // namespace
-
-bool isWorldUrl(const std::string& url) {
-    return std::regex_match(url, kWorldUrl);
-}
-
-#ifdef ZYZY_WORLD_CLIENT
 
 bool haveWorldClient() {
     return true;
