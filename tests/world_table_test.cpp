@@ -86,12 +86,16 @@ TEST(WorldTable, RanksDuplicatesAndRemovals) {
 TEST(WorldTable, EachAddressHasItsOwnBucket) {
     RateLimit limit(60, 3);  // one a second, three at once
     const auto start = RateLimit::Clock::now();
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(limit.allow("a", start));
-    EXPECT_FALSE(limit.allow("a", start));
-    EXPECT_EQ(limit.secondsToWait("a", start), 1);
-    EXPECT_TRUE(limit.allow("b", start));
-    EXPECT_TRUE(limit.allow("a", start + std::chrono::seconds(1)));
-    EXPECT_FALSE(limit.allow("a", start + std::chrono::seconds(1)));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(limit.take("a", start), 0);
+    EXPECT_EQ(limit.take("a", start), 1);
+    EXPECT_EQ(limit.take("b", start), 0);
+    EXPECT_EQ(limit.take("a", start + std::chrono::milliseconds(999)), 1)
+        << "a refusal always asks for a wait";
+    EXPECT_EQ(limit.take("a", start + std::chrono::seconds(1)), 0);
+    EXPECT_EQ(limit.take("a", start + std::chrono::seconds(1)), 1);
+    RateLimit slow(6, 1);  // one in ten seconds
+    EXPECT_EQ(slow.take("a", start), 0);
+    EXPECT_EQ(slow.take("a", start + std::chrono::seconds(3)), 7);
     RateLimit none(0, 0);
-    for (int i = 0; i < 100; ++i) EXPECT_TRUE(none.allow("a", start));
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(none.take("a", start), 0);
 }

@@ -21,8 +21,8 @@ void RateLimit::forgetFullBuckets(Clock::time_point now) {
     }
 }
 
-bool RateLimit::allow(const std::string& address, Clock::time_point now) {
-    if (perMinute_ <= 0) return true;
+int RateLimit::take(const std::string& address, Clock::time_point now) {
+    if (perMinute_ <= 0) return 0;
     std::lock_guard lock(mutex_);
     auto found = buckets_.find(address);
     if (found == buckets_.end()) {
@@ -31,19 +31,11 @@ bool RateLimit::allow(const std::string& address, Clock::time_point now) {
     }
     Bucket& bucket = found->second;
     refill(bucket, now);
-    if (bucket.tokens < 1) return false;
-    bucket.tokens -= 1;
-    return true;
-}
-
-int RateLimit::secondsToWait(const std::string& address, Clock::time_point now) {
-    if (perMinute_ <= 0) return 0;
-    std::lock_guard lock(mutex_);
-    const auto found = buckets_.find(address);
-    if (found == buckets_.end()) return 0;
-    refill(found->second, now);
-    const double missing = std::max(0.0, 1 - found->second.tokens);
-    return static_cast<int>(std::ceil(missing * 60 / perMinute_));
+    if (bucket.tokens >= 1) {
+        bucket.tokens -= 1;
+        return 0;
+    }
+    return std::max(1, static_cast<int>(std::ceil((1 - bucket.tokens) * 60 / perMinute_)));
 }
 
 }  // namespace zyzy

@@ -19,10 +19,9 @@ public:
     // perMinute 0: no limit.
     RateLimit(double perMinute, double burst) : perMinute_(perMinute), burst_(burst) {}
 
-    // Takes one request from the address's bucket; false when it is empty.
-    bool allow(const std::string& address, Clock::time_point now = Clock::now());
-    // Seconds until the address's bucket holds a request again.
-    int secondsToWait(const std::string& address, Clock::time_point now = Clock::now());
+    // Takes one request from the address's bucket: 0 when it may go, else the seconds (at
+    // least 1) until the bucket holds a request again.
+    int take(const std::string& address, Clock::time_point now = Clock::now());
 
 private:
     struct Bucket {

@@ -82,9 +82,9 @@ std::string RequestHandler::addressOf(const Request& request) const {
 
 Response RequestHandler::handle(const Request& request) {
     const std::string address = addressOf(request);
-    if (!requests_.allow(address)) {
+    if (const int wait = requests_.take(address)) {
         Response busy = error(429, "too many requests from this address");
-        busy.retryAfter = requests_.secondsToWait(address);
+        busy.retryAfter = wait;
         return busy;
     }
     try {
@@ -114,9 +114,9 @@ Response RequestHandler::postRun(const Request& request, const std::string& addr
         return error(413, "a recording is at most " + std::to_string(kLargestRecording) + " bytes");
     }
     if (request.body.empty()) return error(422, "unreadable recording: it is empty");
-    if (!runs_.allow(address)) {
+    if (const int wait = runs_.take(address)) {
         Response busy = error(429, "too many runs from this address");
-        busy.retryAfter = runs_.secondsToWait(address);
+        busy.retryAfter = wait;
         return busy;
     }
     const std::string sha = sha256Hex(request.body);
