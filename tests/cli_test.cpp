@@ -18,6 +18,7 @@
 #include "ScratchFolder.h"
 #include "media/PngFile.h"
 #include "program/CommandLine.h"
+#include "program/WorldClient.h"
 
 namespace fs = std::filesystem;
 
@@ -90,6 +91,7 @@ std::string changedOptions(const ProgramOptions& options) {
     if (options.run.soundLogPath != headless.soundLogPath) words << " window-sound-log-differs";
     if (!headless.wavPath.empty()) words << " wav=" << path(headless.wavPath);
     if (headless.maxTime != HeadlessOptions{}.maxTime) words << " max-time=" << headless.maxTime;
+    if (!options.world.empty()) words << " world=" << options.world;
     return words.str().empty() ? "" : words.str().substr(1);
 }
 
@@ -99,6 +101,23 @@ struct LineCase {
     std::string options;  // as changedOptions writes them; for a refused line, empty
     std::string refusal;  // the start of the UsageError's message; for an accepted line, empty
 };
+
+// Each line parsed, against its case.
+void expectLines(const std::vector<LineCase>& cases) {
+    for (const LineCase& lineCase : cases) {
+        std::string line;
+        for (const std::string& word : lineCase.line) line += " " + word;
+        const auto parsed = parseCommandLine(lineCase.line);
+        if (const auto* refused = std::get_if<UsageError>(&parsed)) {
+            EXPECT_FALSE(lineCase.refusal.empty()) << line << ": " << refused->message;
+            EXPECT_TRUE(refused->message.starts_with(lineCase.refusal))
+                << line << ": " << refused->message;
+        } else {
+            EXPECT_EQ(lineCase.refusal, "") << line << " was accepted";
+            EXPECT_EQ(changedOptions(std::get<ProgramOptions>(parsed)), lineCase.options) << line;
+        }
+    }
+}
 
 }  // namespace
 
@@ -161,19 +180,31 @@ TEST(ParseCommandLine, ReadsEachLineInFull) {
          "",
          "no folder /no/such/folder for --shots"},
     };
-    for (const LineCase& lineCase : cases) {
-        std::string line;
-        for (const std::string& word : lineCase.line) line += " " + word;
-        const auto parsed = parseCommandLine(lineCase.line);
-        if (const auto* refused = std::get_if<UsageError>(&parsed)) {
-            EXPECT_FALSE(lineCase.refusal.empty()) << line << ": " << refused->message;
-            EXPECT_TRUE(refused->message.starts_with(lineCase.refusal))
-                << line << ": " << refused->message;
-        } else {
-            EXPECT_EQ(lineCase.refusal, "") << line << " was accepted";
-            EXPECT_EQ(changedOptions(std::get<ProgramOptions>(parsed)), lineCase.options) << line;
+    expectLines(cases);
+}
+
+// Where the build has no client for the world table, every --world line is refused as such.
+TEST(ParseCommandLine, WorldWantsAnAddressAndAGameInTheWindow) {
+    std::vector<LineCase> cases = {
+        {{"--world", "http://127.0.0.1:8080", "--record", "r.script"},
+         "record=r.script world=http://127.0.0.1:8080",
+         ""},
+        {{"--world=https://scores.example/zyzy/"}, "world=https://scores.example/zyzy/", ""},
+        {{"--world", "ftp://scores.example"}, "", "--world wants an address"},
+        {{"--world", "http://a b"}, "", "--world wants an address"},
+        {{"--world", "http://x:8080?limit=1"}, "", "--world wants an address"},
+        {{"--world", "http://x", "--script", "a.script"}, "", "--world sends a game played"},
+        {{"--headless", "--script", "a.script", "--world", "http://x"},
+         "",
+         "--world sends a game played"},
+    };
+    if (!haveWorldClient()) {
+        for (LineCase& lineCase : cases) {
+            lineCase.options.clear();
+            lineCase.refusal = "this build of zyzy has no --world";
         }
     }
+    expectLines(cases);
 }
 
 TEST_F(CommandLine, AShotIsTheScreenAsAnIndexedPicture) {

@@ -10,7 +10,8 @@ play=(cmake make g++ pkg-config libsdl2-dev libpng-dev libjpeg-dev xplanet-image
 test=(libgtest-dev xvfb xdotool python3-xlib clang-format clang
       emscripten chromium python3-websocket
       desktop-file-utils appstream groff-base dpkg-dev debhelper lintian
-      g++-mingw-w64-x86-64-posix wine64)
+      g++-mingw-w64-x86-64-posix wine64
+      libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libssl-dev libpqxx-dev postgresql)
 
 case "${1:-}" in
     play) packages=("${play[@]}") ;;
@@ -31,7 +32,8 @@ if ! command -v apt-get >/dev/null 2>&1; then
     echo " python3-xlib, clang-format, clang with libFuzzer, for the web page emscripten," >&2
     echo " Chromium and python3-websocket, and for the install tests and the Debian package" >&2
     echo " desktop-file-utils, appstream, groff, dpkg-dev, debhelper and lintian, for the" >&2
-    echo " Windows game MinGW-w64's g++ with POSIX threads and Wine)" >&2
+    echo " Windows game MinGW-w64's g++ with POSIX threads and Wine, and for the world" >&2
+    echo " table's server cpp-httplib, nlohmann-json, SQLite, OpenSSL, libpqxx and PostgreSQL)" >&2
     exit 1
 fi
 sudo=()

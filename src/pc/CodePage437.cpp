@@ -58,6 +58,27 @@ std::string cp437Text(char32_t character) {
     return byte ? std::string(1, static_cast<char>(*byte)) : std::string();
 }
 
+std::string utf8FromCp437(std::string_view bytes) {
+    std::string text;
+    for (const char byte : bytes) {
+        const auto code = static_cast<std::uint8_t>(byte);
+        if (code < kAsciiEnd) {
+            text += byte;
+            continue;
+        }
+        // Every high character of the code page lies below U+10000: two or three bytes.
+        const char32_t character = kCp437High[code - kFirstHighByte];
+        if (character < 0x800) {
+            text += static_cast<char>(0xC0 | (character >> kUtf8ContinuationBits));
+        } else {
+            text += static_cast<char>(0xE0 | (character >> (2 * kUtf8ContinuationBits)));
+            text += static_cast<char>(0x80 | ((character >> kUtf8ContinuationBits) & 0x3F));
+        }
+        text += static_cast<char>(0x80 | (character & 0x3F));
+    }
+    return text;
+}
+
 std::optional<char32_t> firstUtf8Character(std::string_view text) {
     if (text.empty()) return std::nullopt;
     const auto lead = static_cast<std::uint8_t>(text.front());

@@ -17,6 +17,10 @@ std::optional<std::uint8_t> cp437FromUnicode(char32_t character);
 // The same byte as a one-character text; empty when the code page has no such character.
 std::string cp437Text(char32_t character);
 
+// Code page 437 bytes as the UTF-8 text of the characters they show: ASCII stays itself, each
+// byte from 0x80 on becomes the character the PC drew for it.
+std::string utf8FromCp437(std::string_view bytes);
+
 // The first character of a UTF-8 text; nullopt for an empty or malformed text.
 std::optional<char32_t> firstUtf8Character(std::string_view text);
 

@@ -13,6 +13,7 @@
 
 #include "pc/PathText.h"
 #include "program/GameFolders.h"
+#include "program/WorldClient.h"
 
 namespace fs = std::filesystem;
 
@@ -43,6 +44,9 @@ Window:
   --script FILE        replay a script (a recording) in the window, in real time with sound;
                        any key ends the replay and hands the game over to you
   --sound-log FILE     CSV of every sound the speaker starts
+  --world URL          when the game ends, send its recording to the world high-score
+                       table at URL (such as http://scores.example:8080) and show what
+                       it booked; nothing is sent without this option
 Game files:
   --dir DIR            the folder of the game's files and its high-score table
                        (default: the program's folder, or ../share/games/zyzy beside it)
@@ -83,6 +87,7 @@ enum OptionCode : int {
     kSoundLog,
     kWav,
     kMaxTime,
+    kWorld,
 };
 
 // The leading ':' has a missing value reported apart from an unknown option.
@@ -104,6 +109,7 @@ const option kLongOptions[] = {
     {"sound-log", required_argument, nullptr, kSoundLog},
     {"wav", required_argument, nullptr, kWav},
     {"max-time", required_argument, nullptr, kMaxTime},
+    {"world", required_argument, nullptr, kWorld},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -221,6 +227,12 @@ void take(ProgramOptions& options, int code, const std::string& value) {
         case kMaxTime:
             options.headlessOptions.maxTime = seconds(value, name);
             break;
+        case kWorld:
+            if (!haveWorldClient()) throw Refusal("this build of zyzy has no --world");
+            if (!isWorldUrl(value))
+                throw Refusal("--world wants an address such as http://host:8080");
+            options.world = value;
+            break;
     }
 }
 
@@ -236,6 +248,9 @@ void checkTheRun(ProgramOptions& options) {
     }
     if (!options.run.recordPath.empty() && options.headless) {
         throw Refusal("--record goes with the window, not --headless");
+    }
+    if (!options.world.empty() && (options.headless || !options.script.empty())) {
+        throw Refusal("--world sends a game played in the window, not a script's");
     }
     if (!options.run.recordPath.empty() && !options.script.empty()) {
         throw Refusal("--record and --script: record a game of your own, or replay one");

@@ -25,6 +25,7 @@ struct ProgramOptions {
     std::optional<std::string> gameDir;  // --dir; absent: found from the program's folder
     std::string script;
     HeadlessOptions headlessOptions;
+    std::string world;  // --world: the world table the game's recording goes to; empty: none
 };
 
 // What is wrong with a command line, in words for its user.

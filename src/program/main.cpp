@@ -20,11 +20,13 @@
 #include "machine/Machine.h"
 #include "pc/PathText.h"
 #include "pc/RuntimeError.h"
+#include "pc/TemporaryFolder.h"
 #include "program/CommandLine.h"
 #include "program/GameFolders.h"
 #include "program/OutputPaths.h"
 #include "program/Program.h"
 #include "program/ProgramArguments.h"
+#include "program/WorldClient.h"
 #include "scores/HighScoreFile.h"
 
 namespace fs = std::filesystem;
@@ -136,12 +138,30 @@ int runHeadless(const ProgramOptions& options, Script script, const Folders& fol
     return status;
 }
 
+// With --world the game is recorded (into a file of its own when --record names none), and
+// the recording goes to the world table once the game has ended.
 int runWindow(ProgramOptions options, std::optional<Script> replay, const Folders& folders) {
+    std::optional<TemporaryFolder> scratch;
+    if (!options.world.empty() && options.run.recordPath.empty()) {
+        scratch.emplace("zyzy-world");
+        options.run.recordPath = (scratch->path() / "game.script").string();
+    }
+    const std::string recording = options.run.recordPath;
     options.run.replay = std::move(replay);
-    SdlBackend backend(options.window, std::move(options.run));
-    Machine pc(backend);
-    pc.writableFolder = folders.table;
-    return backend.run([&] { return runProgram(pc); });
+    int status = 0;
+    {
+        SdlBackend backend(options.window, std::move(options.run));
+        Machine pc(backend);
+        pc.writableFolder = folders.table;
+        status = backend.run([&] { return runProgram(pc); });
+    }
+    if (!options.world.empty()) {
+        const std::string said = status == 0 ? sendToWorld(options.world, recording)
+                                             : "the game did not end cleanly: nothing sent\n";
+        std::printf("zyzy: world table %s: %s", options.world.c_str(), said.c_str());
+        std::fflush(stdout);
+    }
+    return status;
 }
 
 }  // namespace

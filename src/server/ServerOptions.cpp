@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: MIT
+// The server's options through getopt_long, read whole and checked before anything starts.
+#include "server/ServerOptions.h"
+
+#include <getopt.h>
+
+#include <stdexcept>
+#include <thread>
+
+namespace zyzy {
+
+namespace {
+
+constexpr const char* kUsage = R"(Usage: zyzy-scores (--db FILE | --postgres URL) [OPTIONS]
+       zyzy-scores (--db FILE | --postgres URL) remove ID
+The world high-score table of ZY ZY ZY: each row comes from a recording that the game itself
+replayed. A post to /api/runs sends a recording, /api/scores?limit=N lists the table,
+/healthz says whether the store answers.
+
+Store:
+  --db FILE                 an SQLite file, made when missing
+  --postgres URL            a PostgreSQL database (postgresql://... or key=value words),
+                            which several servers may share
+Listening:
+  --host ADDRESS            the address to listen on (default 127.0.0.1)
+  --port N                  the port (default 8080; 0: any free one, printed)
+  --workers N               connections served at once (default 32)
+  --timeout SECONDS         the longest wait for each read or write (default 5)
+  --idle SECONDS            how long an idle connection is kept open (default 5)
+  --forwarded-for           behind a load balancer: take the client's address from the
+                            last entry of X-Forwarded-For
+Limits per address:
+  --runs-per-minute N       recordings sent (default 10; 0: no limit)
+  --requests-per-minute N   requests of any kind (default 600; 0: no limit)
+Replays:
+  --zyzy PROGRAM            the game (default: zyzy beside this program)
+  --files DIR               the game's pictures and shipped table (default: the game's)
+  --scratch DIR             where the replays' folders are made (default: a new one in
+                            the temporary folder)
+  --replays N               replays at once (default: one a processor)
+  --max-time SECONDS        the longest game a recording may hold (default 3600)
+  --replay-cpu SECONDS      CPU time a replay may use (default 5)
+  --replay-memory MIB       memory a replay may use (default 512; 0: no limit)
+  --replay-wall SECONDS     the longest a replay may take (default 10)
+Commands:
+  remove ID                 take the row ID down (the recording stays known, so it
+                            cannot be booked again)
+Other:
+  -h, --help                show this text
+  --version                 show the version
+)";
+
+enum Code : int {
+    kHelp = 'h',
+    kVersion = 256,
+    kDb,
+    kPostgres,
+    kHost,
+    kPort,
+    kWorkers,
+    kTimeout,
+    kIdle,
+    kForwardedFor,
+    kRunsPerMinute,
+    kRequestsPerMinute,
+    kZyzy,
+    kFiles,
+    kScratch,
+    kReplays,
+    kMaxTime,
+    kReplayCpu,
+    kReplayMemory,
+    kReplayWall,
+};
+
+const option kOptions[] = {
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {"db", required_argument, nullptr, kDb},
+    {"postgres", required_argument, nullptr, kPostgres},
+    {"host", required_argument, nullptr, kHost},
+    {"port", required_argument, nullptr, kPort},
+    {"workers", required_argument, nullptr, kWorkers},
+    {"timeout", required_argument, nullptr, kTimeout},
+    {"idle", required_argument, nullptr, kIdle},
+    {"forwarded-for", no_argument, nullptr, kForwardedFor},
+    {"runs-per-minute", required_argument, nullptr, kRunsPerMinute},
+    {"requests-per-minute", required_argument, nullptr, kRequestsPerMinute},
+    {"zyzy", required_argument, nullptr, kZyzy},
+    {"files", required_argument, nullptr, kFiles},
+    {"scratch", required_argument, nullptr, kScratch},
+    {"replays", required_argument, nullptr, kReplays},
+    {"max-time", required_argument, nullptr, kMaxTime},
+    {"replay-cpu", required_argument, nullptr, kReplayCpu},
+    {"replay-memory", required_argument, nullptr, kReplayMemory},
+    {"replay-wall", required_argument, nullptr, kReplayWall},
+    {nullptr, 0, nullptr, 0},
+};
+
+struct Refusal : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+long long number(const std::string& text, long long low, long long high, const char* option) {
+    try {
+        std::size_t used = 0;
+        const long long value = std::stoll(text, &used);
+        if (used == text.size() && value >= low && value <= high) return value;
+    } catch (const std::exception&) {
+    }
+    throw Refusal(std::string(option) + " wants a whole number from " + std::to_string(low) +
+                  " to " + std::to_string(high));
+}
+
+void take(ServerOptions& options, int code, const std::string& value) {
+    switch (code) {
+        case kHelp:
+            options.help = true;
+            break;
+        case kVersion:
+            options.version = true;
+            break;
+        case kDb:
+            options.database = value;
+            break;
+        case kPostgres:
+            options.postgres = value;
+            break;
+        case kHost:
+            options.host = value;
+            break;
+        case kPort:
+            options.port = static_cast<int>(number(value, 0, 65535, "--port"));
+            break;
+        case kWorkers:
+            options.workers = static_cast<int>(number(value, 1, 1024, "--workers"));
+            break;
+        case kTimeout:
+            options.timeoutSeconds = static_cast<int>(number(value, 1, 600, "--timeout"));
+            break;
+        case kIdle:
+            options.idleSeconds = static_cast<int>(number(value, 1, 600, "--idle"));
+            break;
+        case kForwardedFor:
+            options.limits.forwardedFor = true;
+            break;
+        case kRunsPerMinute:
+            options.limits.runsPerMinute =
+                static_cast<double>(number(value, 0, 1000000, "--runs-per-minute"));
+            options.limits.runsBurst = std::max(1.0, options.limits.runsPerMinute);
+            break;
+        case kRequestsPerMinute:
+            options.limits.requestsPerMinute =
+                static_cast<double>(number(value, 0, 10000000, "--requests-per-minute"));
+            options.limits.requestsBurst = std::max(1.0, options.limits.requestsPerMinute / 5);
+            break;
+        case kZyzy:
+            options.program = value;
+            break;
+        case kFiles:
+            options.gameFiles = value;
+            break;
+        case kScratch:
+            options.scratch = value;
+            break;
+        case kReplays:
+            options.limits.replaysAtOnce = static_cast<int>(number(value, 1, 1024, "--replays"));
+            break;
+        case kMaxTime:
+            options.bounds.virtualSeconds =
+                static_cast<double>(number(value, 1, 1000000, "--max-time"));
+            break;
+        case kReplayCpu:
+            options.bounds.cpuSeconds = static_cast<int>(number(value, 1, 3600, "--replay-cpu"));
+            break;
+        case kReplayMemory:
+            options.bounds.memoryMiB =
+                static_cast<std::size_t>(number(value, 0, 1 << 20, "--replay-memory"));
+            break;
+        case kReplayWall:
+            options.bounds.wall = std::chrono::seconds(number(value, 1, 3600, "--replay-wall"));
+            break;
+    }
+}
+
+std::string nameOf(int code) {
+    for (const option* entry = kOptions; entry->name; ++entry) {
+        if (entry->val == code) return std::string("--") + entry->name;
+    }
+    return std::string("-") + static_cast<char>(code);
+}
+
+ServerOptions parse(std::vector<char*>& argv) {
+    optind = 0;
+    opterr = 0;
+    const int argc = static_cast<int>(argv.size()) - 1;
+    ServerOptions options;
+    options.limits.replaysAtOnce =
+        static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    for (;;) {
+        const int code = getopt_long(argc, argv.data(), ":h", kOptions, nullptr);
+        if (code == -1) break;
+        if (code == ':') throw Refusal(nameOf(optopt) + " needs a value");
+        if (code == '?') throw Refusal(std::string("unknown option ") + argv[optind - 1]);
+        take(options, code, optarg ? optarg : "");
+    }
+    std::vector<std::string> words(argv.begin() + optind, argv.begin() + argc);
+    if (!words.empty()) {
+        if (words[0] != "remove") throw Refusal("unknown command " + words[0]);
+        if (words.size() != 2) throw Refusal("remove wants one row's ID");
+        options.removeId = number(words[1], 1, std::numeric_limits<long long>::max(), "remove");
+    }
+    if (options.help || options.version) return options;
+    if (options.database.empty() == options.postgres.empty()) {
+        throw Refusal("name one store: --db FILE or --postgres URL");
+    }
+    return options;
+}
+
+}  // namespace
+
+const char* serverUsageText() {
+    return kUsage;
+}
+
+std::variant<ServerOptions, ServerUsageError> parseServerCommandLine(
+    const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = {"zyzy-scores"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    try {
+        return parse(argv);
+    } catch (const Refusal& refusal) {
+        return ServerUsageError{refusal.what()};
+    }
+}
+
+}  // namespace zyzy
