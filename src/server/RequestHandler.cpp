@@ -3,6 +3,7 @@
 // lists the table, /healthz says whether the store answers.
 #include "server/RequestHandler.h"
 
+#include <algorithm>
 #include <charconv>
 #include <nlohmann/json.hpp>
 
@@ -22,7 +23,7 @@ std::string jsonText(const nlohmann::json& value) {
 }
 
 Response answer(int status, const nlohmann::json& body) {
-    return {status, jsonText(body), 0};
+    return {status, jsonText(body), 0, {}};
 }
 
 Response error(int status, const std::string& why) {
@@ -80,7 +81,59 @@ std::string RequestHandler::addressOf(const Request& request) const {
     return request.peer.substr(0, kLongestAddress);
 }
 
+// A browser names the page that makes a request in Origin, and gives the page's script the
+// answer only when the answer names that page back. A post from a page that is not listed is
+// refused outright: a browser sends a plain-text post without asking first, so hiding the
+// answer alone would still let any site make its visitors send runs.
+namespace {
+std::string originOf(const Request& request) {
+    const auto found = request.headers.find("origin");
+    return found == request.headers.end() ? "" : found->second;
+}
+}  // namespace
+
+bool RequestHandler::maySend(const std::string& origin) const {
+    return origin != "*" &&
+           std::ranges::find(limits_.allowedOrigins, origin) != limits_.allowedOrigins.end();
+}
+
+bool RequestHandler::mayRead(const std::string& origin) const {
+    return maySend(origin) ||
+           std::ranges::find(limits_.allowedOrigins, "*") != limits_.allowedOrigins.end();
+}
+
+Response RequestHandler::crossOrigin(const Request& request, Response response) const {
+    const std::string origin = originOf(request);
+    if (origin.empty()) return response;
+    const bool sending = request.path == "/api/runs";
+    if (sending ? maySend(origin) : mayRead(origin)) {
+        response.headers.emplace_back("Access-Control-Allow-Origin", origin);
+        response.headers.emplace_back("Vary", "Origin");
+    }
+    return response;
+}
+
+// The browser's question before a post it does not send unasked (one of another type than plain
+// text, say): whether this page may post here, and with which headers. Reads need no question:
+// the page sends them plainly.
+Response RequestHandler::preflight(const Request& request) const {
+    const std::string origin = originOf(request);
+    if (origin.empty() || !maySend(origin)) return error(403, "this page may not post here");
+    Response response{204, "", 0, {}};
+    response.headers = {{"Access-Control-Allow-Origin", origin},
+                        {"Access-Control-Allow-Methods", "POST"},
+                        {"Access-Control-Allow-Headers", "Content-Type"},
+                        {"Access-Control-Max-Age", "600"},
+                        {"Vary", "Origin"}};
+    return response;
+}
+
 Response RequestHandler::handle(const Request& request) {
+    if (request.method == "options" && request.path == "/api/runs") return preflight(request);
+    return crossOrigin(request, answerTo(request));
+}
+
+Response RequestHandler::answerTo(const Request& request) {
     const std::string address = addressOf(request);
     if (const int wait = requests_.take(address)) {
         Response busy = error(429, "too many requests from this address");
@@ -90,6 +143,10 @@ Response RequestHandler::handle(const Request& request) {
     try {
         if (request.path == "/api/runs") {
             if (request.method != "post") return error(405, "post a recording here");
+            const std::string origin = originOf(request);
+            if (!origin.empty() && !maySend(origin)) {
+                return error(403, "runs are taken only from the pages this server lists");
+            }
             return postRun(request, address);
         }
         if (request.path == "/api/scores") {

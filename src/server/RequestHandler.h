@@ -8,6 +8,8 @@
 #include <memory>
 #include <semaphore>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "server/RateLimit.h"
 #include "server/RunReplay.h"
@@ -30,8 +32,9 @@ struct Request {
 
 struct Response {
     int status = 200;
-    std::string body;    // JSON
-    int retryAfter = 0;  // seconds, for 429
+    std::string body;                                          // JSON
+    int retryAfter = 0;                                        // seconds, for 429
+    std::vector<std::pair<std::string, std::string>> headers;  // the cross-origin ones
 };
 
 struct HandlerLimits {
@@ -42,6 +45,9 @@ struct HandlerLimits {
     int replaysAtOnce = 4;
     // Behind a load balancer: the address is the last one its X-Forwarded-For names.
     bool forwardedFor = false;
+    // The pages on other sites whose scripts may read the table and send runs ("*": any page
+    // may read, none may send).
+    std::vector<std::string> allowedOrigins;
 };
 
 class RequestHandler {
@@ -52,6 +58,11 @@ public:
 
 private:
     std::string addressOf(const Request& request) const;
+    bool mayRead(const std::string& origin) const;
+    bool maySend(const std::string& origin) const;
+    Response crossOrigin(const Request& request, Response response) const;
+    Response preflight(const Request& request) const;
+    Response answerTo(const Request& request);
     Response postRun(const Request& request, const std::string& address);
     Response scores(const Request& request);
 

@@ -29,6 +29,9 @@ Listening:
   --idle SECONDS            how long an idle connection is kept open (default 5)
   --forwarded-for           behind a load balancer: take the client's address from the
                             last entry of X-Forwarded-For
+  --allow-origin ORIGIN     let the page at ORIGIN (https://host[:port]) read the table
+                            and send runs from its visitors' browsers; repeatable; *
+                            lets any page read the table, and none send
 Limits per address:
   --runs-per-minute N       recordings sent (default 10; 0: no limit)
   --requests-per-minute N   requests of any kind (default 600; 0: no limit)
@@ -61,6 +64,7 @@ enum Code : int {
     kTimeout,
     kIdle,
     kForwardedFor,
+    kAllowOrigin,
     kRunsPerMinute,
     kRequestsPerMinute,
     kZyzy,
@@ -84,6 +88,7 @@ const option kOptions[] = {
     {"timeout", required_argument, nullptr, kTimeout},
     {"idle", required_argument, nullptr, kIdle},
     {"forwarded-for", no_argument, nullptr, kForwardedFor},
+    {"allow-origin", required_argument, nullptr, kAllowOrigin},
     {"runs-per-minute", required_argument, nullptr, kRunsPerMinute},
     {"requests-per-minute", required_argument, nullptr, kRequestsPerMinute},
     {"zyzy", required_argument, nullptr, kZyzy},
@@ -143,6 +148,14 @@ void take(ServerOptions& options, int code, const std::string& value) {
             break;
         case kForwardedFor:
             options.limits.forwardedFor = true;
+            break;
+        case kAllowOrigin:
+            // An origin as a browser sends it: scheme and host, no path, no slash at the end.
+            if (value != "*" && (value.find("://") == std::string::npos ||
+                                 value.find('/', value.find("://") + 3) != std::string::npos)) {
+                throw Refusal("--allow-origin wants * or an origin such as https://example.org");
+            }
+            options.limits.allowedOrigins.push_back(value);
             break;
         case kRunsPerMinute:
             options.limits.runsPerMinute =

@@ -92,8 +92,10 @@ int serve(const ServerOptions& options, WorldTable& table) {
         out.status = response.status;
         if (response.retryAfter > 0)
             out.set_header("Retry-After", std::to_string(response.retryAfter));
+        for (const auto& [name, value] : response.headers) out.set_header(name, value);
         out.set_header("X-Content-Type-Options", "nosniff");
-        out.set_content(response.body, "application/json; charset=utf-8");
+        if (response.status != 204)
+            out.set_content(response.body, "application/json; charset=utf-8");
     };
     for (const char* pattern : {R"(/.*)"}) {
         server.Get(pattern, serveOne);

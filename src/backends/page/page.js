@@ -100,6 +100,7 @@ var Module = {
     page.fullscreenButton.hidden = true;
     showCover(status === 0 ? "click to play again" : "the game stopped: click to start again");
     offerRecording(recording);
+    offerWorldRun(recording);
   },
   onAbort(what) {
     page.ended = true;
