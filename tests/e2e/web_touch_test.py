@@ -35,7 +35,9 @@ TYPED_NAME = "Elf"
 BOOKED = b'"ELF",'
 # The flight's picture has far more colours than the menu's and the texts' screens.
 FLIGHT_COLOURS = 30
-LEVEL_TIMEOUT = 120.0
+# A level lasts 60 s of the game's time; the page's game time runs slower than the wall clock
+# when the machine cannot keep up (a stall is taken out), so the level is timed on the game's.
+LEVEL_GAME_SECONDS = 90.0
 TAP_SECONDS = 0.4  # how often the player taps DROP during the flight
 
 # Every key a keyboard event reached the window with, noted before the game's own listener:
@@ -166,9 +168,9 @@ def wait_for_flight(page):
 def drop_until_name_entry(page):
     """Taps DROP as a player would, until the lost level asks for a name; returns the taps."""
     taps = 0
-    end = time.monotonic() + LEVEL_TIMEOUT
+    end = page.evaluate("Module.zyzyGameTime") + LEVEL_GAME_SECONDS
     while not page.evaluate("touch.reading"):
-        assert time.monotonic() < end, "the level never ended in the name entry"
+        assert page.evaluate("Module.zyzyGameTime") < end, "the level never ended in the name entry"
         tap_key(page, "Space")
         taps += 1
         page.evaluate(f"new Promise((resolve) => setTimeout(resolve, {TAP_SECONDS * 1000}))")
