@@ -22,22 +22,16 @@ constexpr float kPercent = 100.0f;
 // At the end the card plays out what is waiting, a fraction of a second at most.
 constexpr auto kLongestDrain = std::chrono::milliseconds(500);
 constexpr auto kDrainStep = std::chrono::milliseconds(2);
+// A second of silence with nothing left to play rests the card.
+constexpr std::uint64_t kRestFrames = GameTime::kSampleRate;
 }  // namespace
 
-SdlAudio::SdlAudio(int bufferFrames) {
+SdlAudio::SdlAudio(int bufferFrames) : bufferFrames_(bufferFrames) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{};
-        want.freq = GameTime::kSampleRate;  // SDL converts for a card of another rate
-        want.format = AUDIO_F32SYS;
-        want.channels = 1;
-        want.samples = static_cast<Uint16>(bufferFrames);
-        want.callback = &SdlAudio::callback;
-        want.userdata = this;
-        SDL_AudioSpec have{};
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (device_) return;
+        device_ = openDevice();
+    } else {
+        reportNoDevice();
     }
-    std::fprintf(stderr, "zyzy: no sound device (%s); playing on in silence\n", SDL_GetError());
 }
 
 SdlAudio::~SdlAudio() {
@@ -46,12 +40,32 @@ SdlAudio::~SdlAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+SDL_AudioDeviceID SdlAudio::openDevice() {
+    SDL_AudioSpec want{};
+    want.freq = GameTime::kSampleRate;  // SDL converts for a card of another rate
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = static_cast<Uint16>(bufferFrames_);
+    want.callback = &SdlAudio::callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!device) reportNoDevice();
+    return device;
+}
+
+void SdlAudio::reportNoDevice() {
+    std::fprintf(stderr, "zyzy: no sound device (%s); playing on in silence\n", SDL_GetError());
+}
+
 void SdlAudio::start(SoundPlayer& player, int volume) {
     player.setVolume(static_cast<float>(volume) / kPercent);
+    playing_ = true;
     if (device_) SDL_PauseAudioDevice(device_, 0);
 }
 
 void SdlAudio::stop() {
+    playing_ = false;
     if (!device_) return;
     draining_ = true;
     const auto giveUp = std::chrono::steady_clock::now() + kLongestDrain;
@@ -60,6 +74,23 @@ void SdlAudio::stop() {
         std::this_thread::sleep_for(kDrainStep);
     }
     SDL_PauseAudioDevice(device_, 1);
+}
+
+// SDL's audio thread wakes for every buffer the card takes, paused or not: a card left open
+// through a silent menu or page costs more than all the game's own waking.
+void SdlAudio::rest() {
+    SDL_CloseAudioDevice(device_);  // the callback has returned for good once this returns
+    device_ = 0;
+    resting_ = true;
+}
+
+// The sound that wakes the card is already in the ring: the card starts on it once enough is
+// waiting, as after any gap.
+void SdlAudio::wake() {
+    resting_ = false;
+    primed_ = false;
+    device_ = openDevice();
+    if (device_ && playing_) SDL_PauseAudioDevice(device_, 0);
 }
 
 void SdlAudio::record(WavWriter* recorder) {
@@ -87,13 +118,22 @@ void SdlAudio::push(const float* samples, std::size_t count) {
             }
         }
     }
-    if (!device_) return;
+    if (!device_ && !resting_) return;
     // Silence while the card has nothing waiting is not queued: the card plays silence of its
     // own meanwhile, and the silence of a wait that slept, rendered at once when it ends, would
     // otherwise hold every later sound back by as much.
-    if (read_.load(std::memory_order_acquire) == written_.load(std::memory_order_relaxed) &&
-        std::all_of(samples, samples + count, [](float sample) { return sample == 0.0f; })) {
-        return;
+    const bool silent =
+        std::all_of(samples, samples + count, [](float sample) { return sample == 0.0f; });
+    if (silent) {
+        silentFrames_ += count;
+        if (read_.load(std::memory_order_acquire) == written_.load(std::memory_order_relaxed)) {
+            if (!resting_ && silentFrames_ >= kRestFrames) rest();
+            return;
+        }
+    } else {
+        silentFrames_ = 0;
+        if (resting_) wake();
+        if (!device_) return;
     }
     const std::uint64_t write = written_.load(std::memory_order_relaxed);
     const std::uint64_t room = kRingFrames - (write - read_.load(std::memory_order_acquire));

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The speaker on the sound card. The game's time renders the speaker, so that every wait on a
 // sound ends at the same moment as in a replay; the samples go into a ring that SDL's audio
-// callback plays a little behind, at the card's own pace.
+// callback plays a little behind, at the card's own pace. A card that has had nothing to play
+// for a second is closed, and opened again for the next sound.
 #pragma once
 
 #include <SDL.h>
@@ -38,6 +39,7 @@ public:
     // Lets the card play what is waiting (a tune's last notes), then stops it.
     void stop();
     // The game thread's samples, in order; dropped without a card or when the card fell behind.
+    // Silence for a second with nothing waiting closes the card; the next sound opens it again.
     void push(const float* samples, std::size_t count);
     // Hands every sample the card gets (or, without a card, would get) to `recorder` as well,
     // until called with nullptr; once this returns, the earlier recorder is no longer used.
@@ -48,13 +50,23 @@ public:
     std::string recordingFailure();
 
 private:
+    SDL_AudioDeviceID openDevice();  // prints one line when there is none
+    static void reportNoDevice();
+    void rest();
+    void wake();
     static void callback(void* self, Uint8* stream, int length);
     void play(float* out, std::size_t frames);
 
     // About 0.34 s at 48 kHz: far more than the card is ever behind the game.
     static constexpr std::size_t kRingFrames = 16384;
 
+    int bufferFrames_;
     SDL_AudioDeviceID device_ = 0;
+    // Game thread only: the card closed while the player is silent, and what it needs to open
+    // it again as it was.
+    bool resting_ = false;
+    bool playing_ = false;            // started and not stopped
+    std::uint64_t silentFrames_ = 0;  // since the last sound
     // Single producer (the game thread), single consumer (the callback); indices never wrap.
     std::array<float, kRingFrames> ring_{};
     std::atomic<std::uint64_t> written_{0};

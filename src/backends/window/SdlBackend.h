@@ -75,11 +75,12 @@ private:
     // First of the rest, so that every thread SDL and the game start leaves the signals to it.
     StopSignals stopSignals_;
     int volume_;
-    // In the order SDL's parts are opened: the sound card, the pads, then the window.
+    // In the order SDL's parts are opened: the sound card, the window, and after its first
+    // picture the pads.
     SdlAudio audio_;
-    SdlGamepads gamepads_;  // main thread only
-    SdlWindow window_;      // main thread only
-    SdlCapture capture_;    // F12 and Shift+F12, main thread only
+    std::optional<SdlGamepads> gamepads_;  // main thread only
+    SdlWindow window_;                     // main thread only
+    SdlCapture capture_;                   // F12 and Shift+F12, main thread only
     HandOver handOver_;
     WindowTime time_;  // game thread only
     std::unique_ptr<SoundLog> soundLog_;

@@ -36,8 +36,9 @@ bool isFullscreenToggle(const SDL_Event& event) {
 
 }  // namespace
 
-WindowEvents::WindowEvents(SdlWindow& window, SdlCapture& capture, SdlGamepads& gamepads,
-                           HandOver& handOver, std::function<void()> stop)
+WindowEvents::WindowEvents(SdlWindow& window, SdlCapture& capture,
+                           std::optional<SdlGamepads>& gamepads, HandOver& handOver,
+                           std::function<void()> stop)
     : window_(window),
       capture_(capture),
       gamepads_(gamepads),
@@ -67,6 +68,9 @@ void WindowEvents::run() {
         const bool changed = handOver_.takeFrame(shown_);
         window_.show(shown_, changed);
         if (frameWaiting_) shownAt = at;
+        // The pads take a few milliseconds and threads of their own to open, which the first
+        // picture need not wait for: SDL announces the pads plugged in before as they open.
+        if (frameWaiting_ && !gamepads_) gamepads_.emplace();
         frameWaiting_ = false;
     }
 }
@@ -82,7 +86,7 @@ void WindowEvents::handle(const SDL_Event& event) {
         // F12 and Shift+F12 are the window's too
     } else if (handOver_.isRedraw(event)) {
         frameWaiting_ = true;  // taken after the batch
-    } else if (const auto padKey = gamepads_.keyFor(event)) {
+    } else if (const auto padKey = gamepads_ ? gamepads_->keyFor(event) : std::nullopt) {
         for (const KeyPress& press : keys_.feed(*padKey)) handOver_.pressArrived(press);
     } else {
         for (const KeyPress& press : keys_.feed(event)) handOver_.pressArrived(press);

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <optional>
 
 #include "backends/window/HandOver.h"
 #include "backends/window/SdlCapture.h"
@@ -18,9 +19,10 @@ namespace zyzy {
 
 class WindowEvents {
 public:
-    // `stop` is called for a close request.
-    WindowEvents(SdlWindow& window, SdlCapture& capture, SdlGamepads& gamepads, HandOver& handOver,
-                 std::function<void()> stop);
+    // `stop` is called for a close request. `gamepads` are opened once the first picture is
+    // on the screen, if they are not open yet.
+    WindowEvents(SdlWindow& window, SdlCapture& capture, std::optional<SdlGamepads>& gamepads,
+                 HandOver& handOver, std::function<void()> stop);
 
     // Runs until the game has ended, or until SDL's events fail.
     void run();
@@ -30,7 +32,7 @@ private:
 
     SdlWindow& window_;
     SdlCapture& capture_;
-    SdlGamepads& gamepads_;
+    std::optional<SdlGamepads>& gamepads_;
     HandOver& handOver_;
     std::function<void()> stop_;
     SdlKeyTranslator keys_;
