@@ -38,9 +38,10 @@ COVER_AT = """new Promise((resolve) => {
     look();
 })"""
 # The files the page loaded: the document and every resource, by their names in the folder,
-# each once (the page and its worker both load paint.js).
+# each once (the page and its worker both load paint.js), by their paths below the page's folder.
 LOADED_FILES = """[...new Set([location.pathname, ...performance.getEntriesByType("resource").map(
-    (entry) => new URL(entry.name).pathname)].map((path) => path.slice(path.lastIndexOf("/") + 1)))]"""
+    (entry) => new URL(entry.name).pathname)].map((path) => path.slice(
+        location.pathname.lastIndexOf("/") + 1)))]"""
 
 
 def process_tree_cpu_seconds(root):
