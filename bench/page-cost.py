@@ -38,13 +38,28 @@ COVER_AT = """new Promise((resolve) => {
     look();
 })"""
 # The files the page loaded: the document and every resource, by their names in the folder,
-# each once (the page and its worker both load paint.js).
+# each once (the page and its worker both load paint.js), by their paths below the page's folder.
 LOADED_FILES = """[...new Set([location.pathname, ...performance.getEntriesByType("resource").map(
-    (entry) => new URL(entry.name).pathname)].map((path) => path.slice(path.lastIndexOf("/") + 1)))]"""
+    (entry) => new URL(entry.name).pathname)].map((path) => path.slice(
+        location.pathname.lastIndexOf("/") + 1)))]"""
+
+
+def process_kind(pid):
+    """The kind of a browser's process, as its command line names it: "renderer",
+    "gpu-process", "utility:AudioService" and so on; the browser's own process names none."""
+    try:
+        with open(f"/proc/{pid}/cmdline") as file:
+            words = file.read().replace("\0", " ").split()
+    except OSError:
+        return "gone"
+    kind = next((word[len("--type="):] for word in words if word.startswith("--type=")), "browser")
+    service = next((word.rsplit(".", 1)[-1] for word in words
+                    if word.startswith("--utility-sub-type=")), None)
+    return f"{kind}:{service}" if service else kind
 
 
 def process_tree_cpu_seconds(root):
-    """User and system time so far of `root` and every process below it."""
+    """User and system time so far of `root` and every process below it, by their kinds."""
     parents, times = {}, {}
     for name in os.listdir("/proc"):
         if not name.isdigit():
@@ -63,14 +78,23 @@ def process_tree_cpu_seconds(root):
                 return True
             pid = parents.get(pid, 0)
         return False
-    return sum(seconds for pid, seconds in times.items() if below_root(pid))
+    kinds = {}
+    for pid, seconds in times.items():
+        if below_root(pid):
+            kind = process_kind(pid)
+            kinds[kind] = kinds.get(kind, 0.0) + seconds
+    return kinds
 
 
 def cpu_share(root, seconds):
-    """Per cent of one core that the process tree takes over `seconds` from now."""
+    """Per cent of one core that the process tree takes over `seconds` from now, in all and by
+    the kinds of its processes."""
     start_cpu, start = process_tree_cpu_seconds(root), time.monotonic()
     time.sleep(seconds)
-    return 100.0 * (process_tree_cpu_seconds(root) - start_cpu) / (time.monotonic() - start)
+    end_cpu, elapsed = process_tree_cpu_seconds(root), time.monotonic() - start
+    kinds = {kind: 100.0 * (used - start_cpu.get(kind, 0.0)) / elapsed
+             for kind, used in end_cpu.items()}
+    return sum(kinds.values()), kinds
 
 
 def one_run(url, query, work_dir, seconds):
@@ -124,6 +148,8 @@ def main():
                     results[page].append(one_run(url, mark + query, work_dir, seconds))
     for page in pages:
         covers, firsts, files, menus, flights = zip(*results[page])
+        menus, menu_kinds = zip(*menus)
+        flights, flight_kinds = zip(*flights)
         web_dir = page.partition("?")[0]
         print(f"== the page in {page}")
         web_start.sizes(web_dir, files[0])
@@ -134,6 +160,12 @@ def main():
         print(f"  click to the first frame: {spread(firsts, 'ms')}")
         print(f"  main menu:                {spread(menus, '%')}")
         print(f"  flight:                   {spread(flights, '%')}")
+        for screen, kinds in (("main menu", menu_kinds), ("flight", flight_kinds)):
+            names = sorted({name for run in kinds for name in run})
+            shares = ", ".join(
+                f"{name} {statistics.median(run.get(name, 0.0) for run in kinds):.1f}"
+                for name in names if max(run.get(name, 0.0) for run in kinds) >= 0.1)
+            print(f"    {screen} by process (median %): {shares}")
 
 
 if __name__ == "__main__":
