@@ -329,8 +329,9 @@ class Screen {
 }
 
 // Carries out the page's messages to the screen (start, resize, show, blank), in the worker or
-// on the page's own thread; `failed` hears why the screen cannot draw.
-function screenReceiver(failed) {
+// on the page's own thread; `failed` hears why the screen cannot draw, `painted` that a frame
+// was drawn.
+function screenReceiver(failed, painted = () => {}) {
   let screen = null;
   return (message) => {
     if (!screen && !message.start) return;  // it failed: the page starts another
@@ -342,6 +343,7 @@ function screenReceiver(failed) {
       } else if (message.show) {
         const { packed, width, height, rows, palette } = message.show;
         screen.show(packed, width, height, rows, palette);
+        painted();
       } else if (message.blank) {
         screen.blank();
       }
@@ -353,6 +355,7 @@ function screenReceiver(failed) {
 }
 
 if (typeof WorkerGlobalScope !== "undefined" && self instanceof WorkerGlobalScope) {
-  const receive = screenReceiver((why) => self.postMessage({ failed: why }));
+  const receive = screenReceiver((why) => self.postMessage({ failed: why }),
+                                 () => self.postMessage({ painted: true }));
   self.onmessage = ({ data }) => receive(data);
 }

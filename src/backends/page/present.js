@@ -32,6 +32,20 @@ function chosenWay() {
   return { kind, thread: offscreen && query.get("thread") !== "page" ? "worker" : "page" };
 }
 
+// The row numbers of `rows`, in order, as runs of rows that follow one another.
+function runsOf(rows) {
+  const runs = [];
+  for (const row of [...rows].sort((a, b) => a - b)) {
+    const last = runs[runs.length - 1];
+    if (last && last.first + last.count === row) {
+      last.count += 1;
+    } else {
+      runs.push({ first: row, count: 1 });
+    }
+  }
+  return runs;
+}
+
 // The changed rows of `pixels` one after the other, in a buffer of their own.
 function packRows(pixels, width, rows) {
   const packed = new Uint8Array(rows.reduce((sum, { count }) => sum + count * width, 0));
@@ -49,6 +63,28 @@ function zyzyPresenter(canvas) {
   let deliver = null;
   let worker = null;
   let size = null;
+  // A worker paints one frame at a time. While it is busy, the rows that change meanwhile wait
+  // here and go together once it is done, so that a slow painter (WebGL in software at a large
+  // size, a busy machine) skips frames instead of falling ever further behind the game.
+  let painting = false;
+  let waiting = null;  // { rows: Set of row numbers, palette: whether it changed }
+  let paintedWidth = 0;  // the frame's size the worker last had
+  let paintedHeight = 0;
+  const send = (packed, width, height, rows, palette) => {
+    painting = worker !== null;
+    paintedWidth = width;
+    paintedHeight = height;
+    deliver({ show: { packed, width, height, rows, palette } }, [packed.buffer]);
+  };
+  const painted = () => {
+    painting = false;
+    if (!waiting || frame.width === 0) return;
+    const sameSize = frame.width === paintedWidth && frame.height === paintedHeight;
+    const rows = sameSize ? runsOf(waiting.rows) : frame.allRows();
+    const palette = waiting.palette || !sameSize ? frame.palette.slice() : null;
+    waiting = null;
+    send(packRows(frame.indices, frame.width, rows), frame.width, frame.height, rows, palette);
+  };
   const presenter = {
     canvas,
     kind: "",
@@ -58,11 +94,19 @@ function zyzyPresenter(canvas) {
     show(pixels, width, height, rows, palette) {
       const packed = packRows(pixels, width, rows);
       frame.take(packed, width, height, rows, palette);
-      deliver({ show: { packed, width, height, rows, palette: palette && palette.slice() } },
-              [packed.buffer]);
+      if (painting) {
+        waiting = waiting || { rows: new Set(), palette: false };
+        for (const { first, count } of rows) {
+          for (let row = first; row < first + count; row += 1) waiting.rows.add(row);
+        }
+        waiting.palette = waiting.palette || palette !== null;
+        return;
+      }
+      send(packed, width, height, rows, palette && palette.slice());
     },
     blank() {
       frame.forget();
+      waiting = null;
       deliver({ blank: true });
     },
   };
@@ -73,7 +117,7 @@ function zyzyPresenter(canvas) {
     if (thread === "worker") {
       const offscreen = presenter.canvas.transferControlToOffscreen();
       worker = new Worker("paint.js");
-      worker.onmessage = ({ data }) => restart(data.failed);
+      worker.onmessage = ({ data }) => (data.painted ? painted() : restart(data.failed));
       worker.onerror = (event) => {
         event.preventDefault();
         restart(event.message || "the worker did not start");
@@ -86,6 +130,8 @@ function zyzyPresenter(canvas) {
     }
     if (size) deliver({ resize: size });
     if (frame.width > 0) {
+      paintedWidth = frame.width;
+      paintedHeight = frame.height;
       deliver({ show: { packed: frame.indices.slice(), width: frame.width, height: frame.height,
                         rows: frame.allRows(), palette: frame.palette.slice() } });
     }
@@ -96,6 +142,8 @@ function zyzyPresenter(canvas) {
     console.warn(`zyzy: the ${presenter.kind} painter failed (${why}); drawing in 2D`);
     if (worker) worker.terminate();
     worker = null;
+    painting = false;
+    waiting = null;
     if (presenter.kind === "canvas" && presenter.thread === "page") return;  // nothing else left
     const fresh = presenter.canvas.cloneNode(false);
     presenter.canvas.replaceWith(fresh);
