@@ -2,6 +2,7 @@
 // The sound card as SDL's disk driver plays it: every sample the card takes lands in a file,
 // which opens afresh each time the card does.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,7 +29,7 @@ std::vector<float> heard(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
     std::vector<float> samples(bytes.size() / sizeof(float));
-    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     std::erase(samples, 0.0f);
     return samples;
 }
@@ -44,7 +46,9 @@ std::vector<float> heardOnceItPlayed(const std::filesystem::path& file, std::siz
 }
 
 TEST(SoundCard, RestsThroughSilenceAndWakesForTheWholeOfTheNextSound) {
-    const auto file = std::filesystem::path(testing::TempDir()) / "zyzy-sound-card.raw";
+    // A name of this run's own: the normal and the sanitizer build may run it at once.
+    const auto file = std::filesystem::path(testing::TempDir()) /
+                      ("zyzy-sound-card-" + std::to_string(::getpid()) + ".raw");
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     SoundPlayer player{GameTime::kSampleRate};
