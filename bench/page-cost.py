@@ -30,7 +30,7 @@ CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 SETTLE_SECONDS = 1.5  # after a screen comes up, before its CPU is measured
 ESC = ("Escape", "Escape", 27)
 ENTER = ("Enter", "Enter", 13, "\r")
-ANY_KEY = ("x", "KeyX", 88, "x")
+SOME_PRESS = ("x", "KeyX", 88, "x")
 
 # When the cover was ready, in ms from the navigation (the page's time origin).
 COVER_AT = """new Promise((resolve) => {
@@ -117,7 +117,7 @@ def one_run(url, query, work_dir, seconds):
         page.press(*ENTER)  # START GAME
         for _ in range(12):  # the map's and the introduction's waits
             time.sleep(0.4)
-            page.press(*ANY_KEY)
+            page.press(*SOME_PRESS)
         time.sleep(2.0)  # the slow segment of the route is not shortened by keys
         flight = cpu_share(root, seconds)
         page.close()

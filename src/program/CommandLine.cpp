@@ -13,6 +13,7 @@
 
 #include "pc/PathText.h"
 #include "program/GameFolders.h"
+#include "program/OptionWords.h"
 #include "program/WorldClient.h"
 
 namespace fs = std::filesystem;
@@ -257,16 +258,12 @@ void checkTheRun(ProgramOptions& options) {
     }
 }
 
-ProgramOptions parse(std::vector<char*>& argv) {
-    // optind 0 starts getopt afresh: glibc then forgets its place inside a word of short
-    // options and the order it was putting the words in; MinGW's getopt_long takes 0 the same
-    // way (as its own optreset), so the one line serves both.
-    optind = 0;
-    opterr = 0;
-    const int argc = static_cast<int>(argv.size()) - 1;
+ProgramOptions parse(OptionWords& words) {
+    const int argc = words.argc();
+    char** argv = words.argv();
     ProgramOptions options;
     for (;;) {
-        const int code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+        const int code = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
         if (code == -1) break;
         if (code == ':') throw Refusal(optionName(optopt) + " needs a value");
         if (code == '?') {
@@ -295,14 +292,9 @@ const char* usageText() {
 
 std::variant<ProgramOptions, UsageError> parseCommandLine(
     const std::vector<std::string>& arguments) {
-    // getopt_long wants C strings it may reorder, after the program's name, ending in a null.
-    std::vector<std::string> words = {"zyzy"};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    OptionWords words("zyzy", arguments);
     try {
-        return parse(argv);
+        return parse(words);
     } catch (const Refusal& refusal) {
         return UsageError{refusal.what()};
     }

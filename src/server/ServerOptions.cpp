@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "program/OptionWords.h"
+
 namespace zyzy {
 
 namespace {
@@ -203,21 +205,20 @@ std::string nameOf(int code) {
     return std::string("-") + static_cast<char>(code);
 }
 
-ServerOptions parse(std::vector<char*>& argv) {
-    optind = 0;
-    opterr = 0;
-    const int argc = static_cast<int>(argv.size()) - 1;
+ServerOptions parse(OptionWords& given) {
+    const int argc = given.argc();
+    char** argv = given.argv();
     ServerOptions options;
     options.limits.replaysAtOnce =
         static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     for (;;) {
-        const int code = getopt_long(argc, argv.data(), ":h", kOptions, nullptr);
+        const int code = getopt_long(argc, argv, ":h", kOptions, nullptr);
         if (code == -1) break;
         if (code == ':') throw Refusal(nameOf(optopt) + " needs a value");
         if (code == '?') throw Refusal(std::string("unknown option ") + argv[optind - 1]);
         take(options, code, optarg ? optarg : "");
     }
-    std::vector<std::string> words(argv.begin() + optind, argv.begin() + argc);
+    std::vector<std::string> words(argv + optind, argv + argc);
     if (!words.empty()) {
         if (words[0] != "remove") throw Refusal("unknown command " + words[0]);
         if (words.size() != 2) throw Refusal("remove wants one row's ID");
@@ -238,13 +239,9 @@ const char* serverUsageText() {
 
 std::variant<ServerOptions, ServerUsageError> parseServerCommandLine(
     const std::vector<std::string>& arguments) {
-    std::vector<std::string> words = {"zyzy-scores"};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    OptionWords words("zyzy-scores", arguments);
     try {
-        return parse(argv);
+        return parse(words);
     } catch (const Refusal& refusal) {
         return ServerUsageError{refusal.what()};
     }
