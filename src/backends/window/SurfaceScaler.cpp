@@ -177,14 +177,21 @@ void SurfaceScaler::findChanges(const ScreenFrame& frame) {
         const std::uint8_t* before = &drawn_.pixels[start];
         Span& changed = frameChanges_[row];
         changed = Span{};
-        if ((entriesUsed_[row] & recoloured).any()) {
-            changed = {0, width - 1};
-        } else if (std::memcmp(now, before, width) != 0) {
+        if (std::memcmp(now, before, width) != 0) {
             int first = 0;
             while (now[first] == before[first]) ++first;
             int last = width - 1;
             while (now[last] == before[last]) --last;
             changed = {first, last};
+        }
+        // A palette step changes only the pixels that show the entry: the menu's pulse, a
+        // word of a row, not the row's whole width.
+        if ((entriesUsed_[row] & recoloured).any()) {
+            int first = 0;
+            while (first < width && !recoloured.test(now[first])) ++first;
+            int last = width - 1;
+            while (last > first && !recoloured.test(now[last])) --last;
+            if (first < width) changed.add({first, last});
         }
     }
 }
