@@ -8,9 +8,11 @@ and for the game as a whole: the frames a second of the flight (from the sleigh'
 is 2 frame pixels a frame), resident memory with the graphics driver's share, the time from
 the process's start to its first picture in the window, and the time from a key press (sent
 through XTEST) to its effect in the window's image (the menu's highlight moving on), median
-and least: a press waits for the menu's own loop, which looks at the keys about twenty times a
-second on the old PC's pace, so the least of them is nearest to what the drawing adds. The variants run interleaved, round after round, so that the machine's moods fall
-on all of them alike; the figures are the median of the rounds.
+and least: a press waits for the menu's own loop, which looks at the keys once a pass, thirty
+times a second at the game's speed, and the presses fall at random moments of the pass; so the
+median is half a pass more than what the drawing adds, and the least is nearest to it. The
+variants run interleaved, round after round, so that the machine's moods fall on all of them
+alike; the figures are the median of the rounds.
 
 Usage: bench/window-cost.py [--rounds N] [--seconds S] [--all-scalings-at-every-size]
                             [--sizes scale2,...] [--scalings sharp,...] NAME=BIN_DIR[:RENDERERS] ...
@@ -20,6 +22,7 @@ A build whose program has no --renderer option is run with `default`.
 import argparse
 import importlib.util
 import os
+import random
 import signal
 import statistics
 import subprocess
@@ -45,7 +48,10 @@ SCREENS = {"scale2": "1920x1440", "scale4": "1920x1440", "scale6": "1920x1440",
            "1920x1080": "1920x1080"}
 SCALINGS = ["sharp", "pixel", "smooth"]
 MENU_SECOND_ROW = 0.38  # a row through INSTRUCTIONS, as a share of the picture's height
-LATENCY_PRESSES = 16
+LATENCY_PRESSES = 24
+LATENCY_SEED = 25
+# The menu's pass at the game's speed 500: 5001 counts of the old loop at 150000 a second.
+MENU_PASS_SECONDS = 5001 / 150000
 
 
 def cpu_seconds(pid):
@@ -140,8 +146,11 @@ def key_latencies(game, scaling):
     left, top, width, height = picture_rect(scaling, game.width, game.height)
     y = top + int(MENU_SECOND_ROW * height)
     latencies = []
+    chance = random.Random(LATENCY_SEED)
     for _ in range(LATENCY_PRESSES):
-        time.sleep(0.15)
+        # A press at a moment of its own in the menu's pass: a steady 0.3 s between presses
+        # is nine passes, and would press at the same point of the pass every time.
+        time.sleep(0.15 + chance.uniform(0, MENU_PASS_SECONDS))
         before = game.row(y)
         pressed = time.monotonic()
         game.key("Down")

@@ -54,6 +54,7 @@ TEST(SoundCard, RestsThroughSilenceAndWakesForTheWholeOfTheNextSound) {
     SoundPlayer player{GameTime::kSampleRate};
     {
         SdlAudio audio;
+        audio.startDriver();
         audio.start(player, 100);
         const std::vector<float> first(kToneFrames, 0.5f);
         audio.push(first.data(), first.size());

@@ -118,7 +118,7 @@ TEST(SurfaceScaler, DrawsOnlyTheRowsThatChanged) {
         SurfaceScaler scaler(scaling);
         ScreenFrame frame = randomFrame(1);
         for (auto& pixel : frame.pixels) pixel %= 8;  // entry 9 is left for rows 150 and 151
-        std::fill_n(&frame.pixels[150 * 320 + 40], 2 * 320 - 80, 9);
+        for (int y : {150, 151}) std::fill_n(&frame.pixels[y * 320 + 100], 100, 9);
         ASSERT_EQ(scaler.draw(frame, *surface, size).size(), 1u);  // the first: all of it
         EXPECT_TRUE(scaler.draw(frame, *surface, size).empty());
         EXPECT_EQ(scaler.drawn().frameRows, 0);
@@ -148,6 +148,17 @@ TEST(SurfaceScaler, DrawsOnlyTheRowsThatChanged) {
             covered += takes;
         }
         EXPECT_EQ(scaler.drawn().surfaceRows, covered);
+
+        // The palette step is drawn where entry 9 shows, columns 100 to 199, not row-wide: the
+        // rectangle reaches a frame column beyond them at most, for the blended edge.
+        const SDL_Rect& picture = tables.picture;
+        const int left = picture.x + 99 * picture.w / 320;
+        const int right = picture.x + (201 * picture.w + 319) / 320;
+        for (const SDL_Rect& rect : rects) {
+            if (rect.y - picture.y < 100) continue;  // the sprite's
+            EXPECT_GE(rect.x, left) << static_cast<int>(scaling);
+            EXPECT_LE(rect.x + rect.w, right) << static_cast<int>(scaling);
+        }
     }
 }
 

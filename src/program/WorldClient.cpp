@@ -1,109 +1,66 @@
 // SPDX-License-Identifier: MIT
-// The world table's client through cpp-httplib, in builds that have it; the others refuse
-// --world on the command line.
+// The game's side of the world table: the address checked on the command line, and the
+// recording handed to the client module (WorldSender.cpp), loaded from the program's own
+// folder only when a game is sent. Builds without cpp-httplib have no module and refuse --world.
 #include "program/WorldClient.h"
 
-#include <fstream>
-#include <iterator>
 #include <regex>
 
-#ifdef ZYZY_WORLD_CLIENT
-#include <httplib.h>
+#include "program/WorldUrl.h"
 
-#include <nlohmann/json.hpp>
+#ifdef ZYZY_WORLD_CLIENT
+#include <dlfcn.h>
+
+#include <system_error>
+
+#include "backends/window/ProgramFolder.h"
+#include "program/WorldModule.h"
 #endif
 
 namespace zyzy {
 
-namespace {
-
-// scheme://host[:port] and the path after it.
-const std::regex kWorldUrl(R"(^(https?://[A-Za-z0-9.\-]+(:[0-9]{1,5})?)(/[^\s?#]*)?$)");
-
-}  // namespace
-
 bool isWorldUrl(const std::string& url) {
-    return std::regex_match(url, kWorldUrl);
+    return std::regex_match(url, worldUrlPattern());
 }
 
 #ifdef ZYZY_WORLD_CLIENT
 
 namespace {
 
-// The server takes at most this much; a longer recording is not sent.
-constexpr std::size_t kLargestRecording = 64 * 1024;
-constexpr int kConnectSeconds = 5;
-// The server replays the game before it answers: a few seconds at most.
-constexpr int kAnswerSeconds = 30;
-constexpr std::size_t kMostRowsShown = 10;
-constexpr std::size_t kLongestText = 255;
-
-// What the server sent, fit for the player's terminal: no control characters, which could
-// move its cursor or change its colours, and no endless text.
-std::string printable(std::string text) {
-    if (text.size() > kLongestText) text.resize(kLongestText);
-    for (char& c : text) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 0x20 || code == 0x7F) c = '?';
+// Only the program's own folder is looked in, never a search path: the module is a part of
+// the program, not something the environment may swap.
+std::filesystem::path worldModule() {
+    const std::filesystem::path folder = programFolder();
+    if (folder.empty()) return {};
+    for (const std::filesystem::path& place :
+         {folder / kWorldModuleFile, folder / kInstalledWorldModuleFolder / kWorldModuleFile}) {
+        std::error_code unknown;
+        if (std::filesystem::is_regular_file(place, unknown)) return place;
     }
-    return text;
+    return {};
 }
 
 }  // namespace
 
 bool haveWorldClient() {
-    return true;
+    return !worldModule().empty();
 }
 
 std::string sendToWorld(const std::string& url, const std::filesystem::path& recording) {
-    std::smatch parts;
-    if (!std::regex_match(url, parts, kWorldUrl)) return "not a world table's address: " + url;
-    std::string path = parts[3].str();
-    while (!path.empty() && path.back() == '/') path.pop_back();
-    path += "/api/runs";
-
-    std::ifstream in(recording, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    if (!in.eof() && in.fail()) return "cannot read the recording " + recording.string();
-    if (bytes.empty()) return "the game left no recording to send";
-    if (bytes.size() > kLargestRecording) {
-        return "the recording (" + std::to_string(bytes.size()) +
-               " bytes) is larger than a world table takes";
-    }
-
-    std::string said = "sent the recording of this game (" + std::to_string(bytes.size()) +
-                       " bytes) to " + parts[1].str() + path + "\n";
-    httplib::Client client(parts[1].str());
-    client.set_connection_timeout(kConnectSeconds, 0);
-    client.set_read_timeout(kAnswerSeconds, 0);
-    client.set_write_timeout(kAnswerSeconds, 0);
-    const auto answer = client.Post(path, bytes, "text/plain; charset=utf-8");
-    if (!answer) return said + "no answer: " + httplib::to_string(answer.error()) + "\n";
-
-    const auto body = nlohmann::json::parse(answer->body, nullptr, false);
-    const auto text = [&](const char* key) -> std::string {
-        if (!body.is_object() || !body.contains(key) || !body[key].is_string()) return "";
-        return body[key].get<std::string>();
-    };
-    if ((answer->status == 200 || answer->status == 201) && body.is_object() &&
-        body.contains("rows") && body["rows"].is_array()) {
-        const bool before = body.value("duplicate", false);
-        said +=
-            before ? "the world table had booked this game before:\n" : "the world table booked:\n";
-        std::size_t shown = 0;
-        for (const auto& row : body["rows"]) {
-            if (!row.is_object() || shown++ == kMostRowsShown) continue;
-            const auto& name = row.contains("name") && row["name"].is_string()
-                                   ? row["name"].get<std::string>()
-                                   : std::string("?");
-            said += "  " + printable(name) + " " + std::to_string(row.value("score", 0)) +
-                    " points, world rank " + std::to_string(row.value("rank", 0)) + "\n";
-        }
-        return said;
-    }
-    const std::string why = printable(text("error"));
-    return said + "the world table booked nothing (" + std::to_string(answer->status) +
-           (why.empty() ? ")" : "): " + why) + "\n";
+    const std::filesystem::path module = worldModule();
+    if (module.empty())
+        return std::string("the world table's client is missing: ") + kWorldModuleFile + "\n";
+    // Kept loaded to the end: the program ends soon after, and what OpenSSL sets up is not
+    // meant to be unloaded.
+    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return std::string("cannot load the world table's client: ") + dlerror() + "\n";
+    auto send = reinterpret_cast<WorldSend>(dlsym(handle, kWorldSendSymbol));
+    if (!send) return "the world table's client " + module.string() + " is not this game's\n";
+    std::string said;
+    send(
+        url.c_str(), recording.c_str(),
+        [](const char* text, void* context) { *static_cast<std::string*>(context) = text; }, &said);
+    return said;
 }
 
 #else

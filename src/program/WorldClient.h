@@ -8,7 +8,7 @@
 
 namespace zyzy {
 
-// Whether this build can send to a world table (it needs cpp-httplib).
+// Whether this build can send to a world table: it needs cpp-httplib, and its client module.
 bool haveWorldClient();
 
 // Whether `url` is one the client can send to: http:// or https://, a host, an optional port

@@ -26,18 +26,19 @@ constexpr auto kDrainStep = std::chrono::milliseconds(2);
 constexpr std::uint64_t kRestFrames = GameTime::kSampleRate;
 }  // namespace
 
-SdlAudio::SdlAudio(int bufferFrames) : bufferFrames_(bufferFrames) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        device_ = openDevice();
-    } else {
-        reportNoDevice();
-    }
-}
+SdlAudio::SdlAudio(int bufferFrames) : bufferFrames_(bufferFrames) {}
 
 SdlAudio::~SdlAudio() {
     stop();
     if (device_) SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (driverStarted_ && !driverFailed_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::startDriver() {
+    if (driverStarted_) return;
+    driverFailed_ = SDL_InitSubSystem(SDL_INIT_AUDIO) != 0;
+    if (driverFailed_) reportNoDevice();
+    driverStarted_.store(true, std::memory_order_release);
 }
 
 SDL_AudioDeviceID SdlAudio::openDevice() {
@@ -85,9 +86,11 @@ void SdlAudio::rest() {
 }
 
 // The sound that wakes the card is already in the ring: the card starts on it once enough is
-// waiting, as after any gap.
+// waiting, as after any gap. Before the driver has started the sound waits in the ring.
 void SdlAudio::wake() {
+    if (!driverStarted_.load(std::memory_order_acquire)) return;
     resting_ = false;
+    if (driverFailed_) return;
     primed_ = false;
     device_ = openDevice();
     if (device_ && playing_) SDL_PauseAudioDevice(device_, 0);
@@ -132,9 +135,10 @@ void SdlAudio::push(const float* samples, std::size_t count) {
         }
     } else {
         silentFrames_ = 0;
-        if (resting_) wake();
-        if (!device_) return;
     }
+    // A resting card wakes for a sound, or for one that came before the driver and still waits.
+    if (resting_) wake();
+    if (!device_ && !resting_) return;
     const std::uint64_t write = written_.load(std::memory_order_relaxed);
     const std::uint64_t room = kRingFrames - (write - read_.load(std::memory_order_acquire));
     count = std::min<std::uint64_t>(count, room);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The speaker on the sound card. The game's time renders the speaker, so that every wait on a
 // sound ends at the same moment as in a replay; the samples go into a ring that SDL's audio
-// callback plays a little behind, at the card's own pace. A card that has had nothing to play
-// for a second is closed, and opened again for the next sound.
+// callback plays a little behind, at the card's own pace. The card opens for the first sound
+// once the driver has started; one that has had nothing to play for a second is closed, and
+// opened again for the next sound.
 #pragma once
 
 #include <SDL.h>
@@ -25,8 +26,7 @@ class SdlAudio {
 public:
     static constexpr int kDefaultBufferFrames = 256;
 
-    // Opens the device at the game's rate, paused, asking for a buffer of `bufferFrames`;
-    // prints one line when there is none.
+    // The card is opened at the game's rate, asking for a buffer of `bufferFrames`.
     explicit SdlAudio(int bufferFrames = kDefaultBufferFrames);
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
@@ -34,7 +34,10 @@ public:
 
     // The rate of the samples the card is given: the game's time renders them at its own.
     int sampleRate() const { return GameTime::kSampleRate; }
-    // Sets `player`'s volume (0..100) and starts the card.
+    // Starts SDL's sound driver, on the thread that owns SDL; prints one line when there is
+    // none. What the game pushes before waits in the ring for it.
+    void startDriver();
+    // Sets `player`'s volume (0..100) and lets the card play.
     void start(SoundPlayer& player, int volume);
     // Lets the card play what is waiting (a tune's last notes), then stops it.
     void stop();
@@ -62,9 +65,11 @@ private:
 
     int bufferFrames_;
     SDL_AudioDeviceID device_ = 0;
-    // Game thread only: the card closed while the player is silent, and what it needs to open
-    // it again as it was.
-    bool resting_ = false;
+    std::atomic<bool> driverStarted_{false};  // set once, after SDL's driver is up
+    bool driverFailed_ = false;               // read after driverStarted_
+    // Game thread only: the card closed (or not yet opened) while the player is silent, and
+    // what it needs to open it again as it was.
+    bool resting_ = true;
     bool playing_ = false;            // started and not stopped
     std::uint64_t silentFrames_ = 0;  // since the last sound
     // Single producer (the game thread), single consumer (the callback); indices never wrap.

@@ -87,7 +87,16 @@ int SdlBackend::run(const std::function<int()>& game) {
         }
         handOver_.gameEnded();
     });
-    WindowEvents(window_, capture_, gamepads_, handOver_, [this] { requestStop(); }).run();
+    // The sound card's driver and the pads take milliseconds and threads of their own to
+    // start, which the first picture need not wait for: the title is silent, and SDL
+    // announces the pads plugged in before as they open.
+    auto firstShown = [this] {
+        audio_.startDriver();
+        if (!gamepads_) gamepads_.emplace();
+    };
+    WindowEvents(
+        window_, capture_, gamepads_, handOver_, [this] { requestStop(); }, firstShown)
+        .run();
     if (!handOver_.gameDone()) requestStop();  // the window's events failed: the game must end
     gameThread.join();
     FirstFailure failure;

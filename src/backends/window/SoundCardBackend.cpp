@@ -5,7 +5,9 @@
 namespace zyzy {
 
 SoundCardBackend::SoundCardBackend(int bufferFrames, double pollSeconds, int volume)
-    : audio_(bufferFrames), volume_(volume), clock_(time_, {.longestSleep = pollSeconds}) {}
+    : audio_(bufferFrames), volume_(volume), clock_(time_, {.longestSleep = pollSeconds}) {
+    audio_.startDriver();  // a tool has no picture to show first
+}
 
 void SoundCardBackend::connect(Display&, Keyboard&, SoundPlayer& player) {
     time_.connect(player,

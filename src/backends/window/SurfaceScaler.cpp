@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Drawing the changed rows. Each frame row is scaled along once to the picture's width; a row
-// of the picture that shows one frame row alone is a copy of it, and one that blends two frame
-// rows blends their unrounded values, so that every pixel is rounded once, as near the exact
-// blend as 8 bits allow.
+// Drawing the changed rows. A frame row is scaled along to the picture's width as the picture's
+// rows come to it; a row of the picture that shows one frame row alone is a copy of it, and one
+// that blends two frame rows blends their unrounded values, so that every pixel is rounded
+// once, as near the exact blend as 8 bits allow.
 #include "backends/window/SurfaceScaler.h"
 
 #include <algorithm>
@@ -87,15 +87,15 @@ const std::vector<SDL_Rect>& SurfaceScaler::draw(const ScreenFrame& frame, SDL_S
         Span columns;
         for (int x = changed.first; x <= changed.last; ++x) columns.add(columnReach_[x]);
         if (columns.empty()) continue;
-        scaleAlong(frame, row, columns);
         const Span& rows = rowReach_[row];
         for (int target = rows.first; target <= rows.last; ++target) {
             pictureChanges_[target].add(columns);
         }
     }
+    for (ScaledRow& row : scaled_) row.frameRow = -1;  // of the frame drawn before
     for (int target = 0; target < static_cast<int>(pictureChanges_.size()); ++target) {
         if (pictureChanges_[target].empty()) continue;
-        drawRow(surface, target, pictureChanges_[target]);
+        drawRow(frame, surface, target, pictureChanges_[target]);
         ++count_.surfaceRows;
     }
     if (!fresh) collectRects();
@@ -127,16 +127,42 @@ void SurfaceScaler::start(const ScreenFrame& frame, SDL_Surface& surface, PixelS
     shifts_[1] = format.Gshift;
     shifts_[2] = format.Bshift;
     constantBits_ = format.Amask;
-    SDL_FillRect(&surface, nullptr, SDL_MapRGB(&format, 0, 0, 0));
     tables_ = {};
-    if (frame.mode == DisplayMode::textMode || frame.width <= 0) return;
-    tables_ = tapTables(scaling_, {frame.width, frame.height}, output_);
+    if (frame.mode != DisplayMode::textMode && frame.width > 0) {
+        tables_ = tapTables(scaling_, {frame.width, frame.height}, output_);
+    }
+    fillAroundPicture(surface);
+    if (tables_.rows.empty()) return;
     columnReach_ = reachOf<Span>(tables_.columns, frame.width);
     rowReach_ = reachOf<Span>(tables_.rows, frame.height);
-    const std::size_t cells = static_cast<std::size_t>(frame.height) * tables_.columns.size();
-    wide_.assign(cells * kChannels, 0);
-    packed_.assign(cells, 0);
+    for (ScaledRow& row : scaled_) {
+        row = {};
+        row.wide.assign(tables_.columns.size() * kChannels, 0);
+        row.packed.assign(tables_.columns.size(), 0);
+    }
     entriesUsed_.assign(frame.height, {});
+}
+
+// Every pixel of the picture is drawn on a fresh surface anyway: black goes only around it, so
+// that a large window's memory is written once on its first picture, not twice.
+void SurfaceScaler::fillAroundPicture(SDL_Surface& surface) const {
+    const Uint32 black = SDL_MapRGB(surface.format, 0, 0, 0);
+    const SDL_Rect& picture = tables_.picture;
+    if (tables_.rows.empty() || picture.w <= 0 || picture.h <= 0) {
+        SDL_FillRect(&surface, nullptr, black);
+        return;
+    }
+    const int below = picture.y + picture.h;
+    const int right = picture.x + picture.w;
+    const SDL_Rect around[] = {
+        {0, 0, surface.w, picture.y},
+        {0, below, surface.w, surface.h - below},
+        {0, picture.y, picture.x, picture.h},
+        {right, picture.y, surface.w - right, picture.h},
+    };
+    for (const SDL_Rect& part : around) {
+        if (part.w > 0 && part.h > 0) SDL_FillRect(&surface, &part, black);
+    }
 }
 
 void SurfaceScaler::findChanges(const ScreenFrame& frame) {
@@ -151,14 +177,21 @@ void SurfaceScaler::findChanges(const ScreenFrame& frame) {
         const std::uint8_t* before = &drawn_.pixels[start];
         Span& changed = frameChanges_[row];
         changed = Span{};
-        if ((entriesUsed_[row] & recoloured).any()) {
-            changed = {0, width - 1};
-        } else if (std::memcmp(now, before, width) != 0) {
+        if (std::memcmp(now, before, width) != 0) {
             int first = 0;
             while (now[first] == before[first]) ++first;
             int last = width - 1;
             while (now[last] == before[last]) --last;
             changed = {first, last};
+        }
+        // A palette step changes only the pixels that show the entry: the menu's pulse, a
+        // word of a row, not the row's whole width.
+        if ((entriesUsed_[row] & recoloured).any()) {
+            int first = 0;
+            while (first < width && !recoloured.test(now[first])) ++first;
+            int last = width - 1;
+            while (last > first && !recoloured.test(now[last])) --last;
+            if (first < width) changed.add({first, last});
         }
     }
 }
@@ -172,14 +205,39 @@ void SurfaceScaler::takeColours(const ScreenFrame& frame) {
     }
 }
 
-void SurfaceScaler::scaleAlong(const ScreenFrame& frame, int row, Span columns) {
-    const std::uint8_t* line = &frame.pixels[static_cast<std::size_t>(row) * frame.width];
-    const std::size_t start = static_cast<std::size_t>(row) * tables_.columns.size();
+// Frame row `row` scaled along over `columns` at least, keeping the frame row `keep` that the
+// caller holds as well.
+const SurfaceScaler::ScaledRow& SurfaceScaler::scaled(const ScreenFrame& frame, int row,
+                                                      Span columns, int keep) {
+    ScaledRow* slot = nullptr;
+    for (ScaledRow& candidate : scaled_) {
+        if (candidate.frameRow == row) slot = &candidate;
+    }
+    if (slot) {
+        Span all = slot->columns;
+        all.add(columns);
+        if (all.first < slot->columns.first || all.last > slot->columns.last) {
+            scaleAlong(frame, *slot, all);
+        }
+    } else {
+        ScaledRow& older = scaled_[0].usedAt <= scaled_[1].usedAt ? scaled_[0] : scaled_[1];
+        ScaledRow& newer = &older == &scaled_[0] ? scaled_[1] : scaled_[0];
+        slot = older.frameRow == keep && keep >= 0 ? &newer : &older;
+        slot->frameRow = row;
+        scaleAlong(frame, *slot, columns);
+    }
+    slot->usedAt = ++scaleCount_;
+    return *slot;
+}
+
+void SurfaceScaler::scaleAlong(const ScreenFrame& frame, ScaledRow& scaled, Span columns) {
+    const std::uint8_t* line =
+        &frame.pixels[static_cast<std::size_t>(scaled.frameRow) * frame.width];
     for (int column = columns.first; column <= columns.last; ++column) {
         const Tap& tap = tables_.columns[column];
         const std::uint8_t* first = colours_[line[tap.first]];
         const std::uint8_t* second = colours_[line[tap.second]];
-        std::uint16_t* wide = &wide_[(start + column) * kChannels];
+        std::uint16_t* wide = &scaled.wide[static_cast<std::size_t>(column) * kChannels];
         std::uint32_t packed = constantBits_;
         for (int channel = 0; channel < kChannels; ++channel) {
             const std::uint32_t value =
@@ -187,26 +245,28 @@ void SurfaceScaler::scaleAlong(const ScreenFrame& frame, int row, Span columns) 
             wide[channel] = static_cast<std::uint16_t>(value);
             packed |= ((value + kFull / 2) / kFull) << shifts_[channel];
         }
-        packed_[start + column] = packed;
+        scaled.packed[column] = packed;
     }
+    scaled.columns = columns;
 }
 
-void SurfaceScaler::drawRow(SDL_Surface& surface, int row, Span columns) {
+void SurfaceScaler::drawRow(const ScreenFrame& frame, SDL_Surface& surface, int row, Span columns) {
     const SDL_Rect& picture = tables_.picture;
     auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface.pixels) +
                                                  static_cast<std::size_t>(picture.y + row) *
                                                      surface.pitch) +
                 picture.x + columns.first;
     const Tap& tap = tables_.rows[row];
-    const std::size_t width = tables_.columns.size();
     const std::size_t count = columns.last - columns.first + 1;
+    const ScaledRow& top = scaled(frame, tap.first, columns, -1);
     if (tap.weight == 0) {
-        std::memcpy(out, &packed_[tap.first * width + columns.first], count * sizeof(*out));
+        std::memcpy(out, &top.packed[columns.first], count * sizeof(*out));
         return;
     }
+    const ScaledRow& bottom = scaled(frame, tap.second, columns, tap.first);
     constexpr std::uint32_t kBoth = kFull * kFull;
-    const std::uint16_t* first = &wide_[(tap.first * width + columns.first) * kChannels];
-    const std::uint16_t* second = &wide_[(tap.second * width + columns.first) * kChannels];
+    const std::uint16_t* first = &top.wide[static_cast<std::size_t>(columns.first) * kChannels];
+    const std::uint16_t* second = &bottom.wide[static_cast<std::size_t>(columns.first) * kChannels];
     const std::uint32_t keep = kFull - tap.weight;
     for (std::size_t i = 0; i < count; ++i) {
         std::uint32_t packed = constantBits_;

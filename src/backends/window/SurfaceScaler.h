@@ -48,12 +48,25 @@ private:
         void add(const Span& other);
     };
 
+    // One frame row scaled along to the picture's width, over `columns`: red, green and blue
+    // times 255 before any rounding, so that a blend of two rows rounds once; and those
+    // rounded, packed for the surface, for the picture's rows that show one frame row alone.
+    struct ScaledRow {
+        int frameRow = -1;  // none
+        Span columns;
+        std::uint64_t usedAt = 0;
+        std::vector<std::uint16_t> wide;
+        std::vector<std::uint32_t> packed;
+    };
+
     bool isNewSurface(const ScreenFrame& frame, const SDL_Surface& surface, PixelSize output) const;
     void start(const ScreenFrame& frame, SDL_Surface& surface, PixelSize output);
+    void fillAroundPicture(SDL_Surface& surface) const;
     void findChanges(const ScreenFrame& frame);
     void takeColours(const ScreenFrame& frame);
-    void scaleAlong(const ScreenFrame& frame, int row, Span columns);
-    void drawRow(SDL_Surface& surface, int row, Span columns);
+    const ScaledRow& scaled(const ScreenFrame& frame, int row, Span columns, int keep);
+    void scaleAlong(const ScreenFrame& frame, ScaledRow& scaled, Span columns);
+    void drawRow(const ScreenFrame& frame, SDL_Surface& surface, int row, Span columns);
     void collectRects();
 
     Scaling scaling_;
@@ -74,11 +87,10 @@ private:
     // frame reaches; none for a line that a shrunken picture leaves out.
     std::vector<Span> columnReach_;
     std::vector<Span> rowReach_;
-    // Each frame row scaled along to the picture's width: red, green and blue times 255, before
-    // any rounding, so that a blend of two rows rounds once; and those rounded, packed for the
-    // surface, for the picture's rows that show one frame row alone.
-    std::vector<std::uint16_t> wide_;
-    std::vector<std::uint32_t> packed_;
+    // A picture row shows one frame row or blends two, and the picture's rows go down in
+    // order: the two frame rows scaled last are all a draw needs, whatever the window's size.
+    ScaledRow scaled_[2];
+    std::uint64_t scaleCount_ = 0;
     std::vector<std::bitset<kPaletteCapacity>> entriesUsed_;  // by each frame row
     std::uint8_t colours_[kPaletteCapacity][3] = {};
     std::vector<Span> frameChanges_;    // by frame row, in frame columns

@@ -4,6 +4,7 @@
 #include "backends/window/WindowEvents.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zyzy {
 
@@ -38,12 +39,13 @@ bool isFullscreenToggle(const SDL_Event& event) {
 
 WindowEvents::WindowEvents(SdlWindow& window, SdlCapture& capture,
                            std::optional<SdlGamepads>& gamepads, HandOver& handOver,
-                           std::function<void()> stop)
+                           std::function<void()> stop, std::function<void()> firstShown)
     : window_(window),
       capture_(capture),
       gamepads_(gamepads),
       handOver_(handOver),
-      stop_(std::move(stop)) {}
+      stop_(std::move(stop)),
+      firstShown_(std::move(firstShown)) {}
 
 void WindowEvents::run() {
     const double refresh = refreshMilliseconds(window_.handle());
@@ -68,9 +70,7 @@ void WindowEvents::run() {
         const bool changed = handOver_.takeFrame(shown_);
         window_.show(shown_, changed);
         if (frameWaiting_) shownAt = at;
-        // The pads take a few milliseconds and threads of their own to open, which the first
-        // picture need not wait for: SDL announces the pads plugged in before as they open.
-        if (frameWaiting_ && !gamepads_) gamepads_.emplace();
+        if (frameWaiting_ && firstShown_) std::exchange(firstShown_, nullptr)();
         frameWaiting_ = false;
     }
 }

@@ -19,10 +19,10 @@ namespace zyzy {
 
 class WindowEvents {
 public:
-    // `stop` is called for a close request. `gamepads` are opened once the first picture is
-    // on the screen, if they are not open yet.
+    // `stop` is called for a close request, `firstShown` once the first picture is on the
+    // screen (what the picture need not wait for starts then).
     WindowEvents(SdlWindow& window, SdlCapture& capture, std::optional<SdlGamepads>& gamepads,
-                 HandOver& handOver, std::function<void()> stop);
+                 HandOver& handOver, std::function<void()> stop, std::function<void()> firstShown);
 
     // Runs until the game has ended, or until SDL's events fail.
     void run();
@@ -35,6 +35,7 @@ private:
     std::optional<SdlGamepads>& gamepads_;
     HandOver& handOver_;
     std::function<void()> stop_;
+    std::function<void()> firstShown_;  // until it has run
     SdlKeyTranslator keys_;
     ScreenFrame shown_;          // the frame on the screen, which F12 keeps
     bool frameWaiting_ = false;  // the game has a new frame for the screen
