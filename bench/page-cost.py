@@ -7,9 +7,14 @@ frame) and the CPU that all of the browser's processes together take while the g
 the main menu and while the sleigh flies, in headless Chromium at 1280x960. The builds take
 turns, a fresh browser each run, so that a busy moment of the machine falls on all of them.
 
-Usage: bench/page-cost.py [WEB_DIR[?QUERY]...] [--runs N] [--seconds S]
+Usage: bench/page-cost.py [WEB_DIR[?QUERY]...] [--runs N] [--seconds S] [--threads]
        (default: build-web, 3 runs, 10 s; a QUERY goes to the page's address, e.g.
-       build-web?present=webgl)
+       build-web?present=webgl; --threads splits the CPU by the processes' threads too)
+
+bench/page-floor is a control to run beside the page: no game, only a band of the menu's and
+the flight's height painted at their rates, what any page showing those changes costs at least
+(?canvas=band: into a canvas only as tall as the band; ?paint=none: the timers alone;
+?paint=frames: the browser's frames alone, requestAnimationFrame and nothing drawn).
 """
 import importlib
 import os
@@ -58,8 +63,28 @@ def process_kind(pid):
     return f"{kind}:{service}" if service else kind
 
 
-def process_tree_cpu_seconds(root):
-    """User and system time so far of `root` and every process below it, by their kinds."""
+def thread_cpu_seconds(pid):
+    """User and system time so far of each thread of `pid`, by the threads' names."""
+    names = {}
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return names
+    for task in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{task}/stat") as file:
+                stat = file.read()
+        except OSError:
+            continue
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        fields = stat.rsplit(")", 1)[1].split()
+        names[name] = names.get(name, 0.0) + (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+    return names
+
+
+def process_tree_cpu_seconds(root, threads=False):
+    """User and system time so far of `root` and every process below it, by their kinds (and
+    the names of their threads: "renderer/DedicatedWorker")."""
     parents, times = {}, {}
     for name in os.listdir("/proc"):
         if not name.isdigit():
@@ -82,22 +107,25 @@ def process_tree_cpu_seconds(root):
     for pid, seconds in times.items():
         if below_root(pid):
             kind = process_kind(pid)
-            kinds[kind] = kinds.get(kind, 0.0) + seconds
+            parts = ({f"{kind}/{name}": used for name, used in thread_cpu_seconds(pid).items()}
+                     if threads else {kind: seconds})
+            for part, used in parts.items():
+                kinds[part] = kinds.get(part, 0.0) + used
     return kinds
 
 
-def cpu_share(root, seconds):
+def cpu_share(root, seconds, threads):
     """Per cent of one core that the process tree takes over `seconds` from now, in all and by
-    the kinds of its processes."""
-    start_cpu, start = process_tree_cpu_seconds(root), time.monotonic()
+    the kinds of its processes (or their threads)."""
+    start_cpu, start = process_tree_cpu_seconds(root, threads), time.monotonic()
     time.sleep(seconds)
-    end_cpu, elapsed = process_tree_cpu_seconds(root), time.monotonic() - start
+    end_cpu, elapsed = process_tree_cpu_seconds(root, threads), time.monotonic() - start
     kinds = {kind: 100.0 * (used - start_cpu.get(kind, 0.0)) / elapsed
              for kind, used in end_cpu.items()}
     return sum(kinds.values()), kinds
 
 
-def one_run(url, query, work_dir, seconds):
+def one_run(url, query, work_dir, seconds, threads):
     """Cover and first-frame times, the files loaded, and the CPU in the menu and the flight."""
     with Chromium(work_dir, WIDTH, HEIGHT) as browser:
         root = browser_process_id(browser)
@@ -113,13 +141,13 @@ def one_run(url, query, work_dir, seconds):
         time.sleep(1.0)
         page.press(*ESC)  # the title
         time.sleep(SETTLE_SECONDS)
-        menu = cpu_share(root, seconds)
+        menu = cpu_share(root, seconds, threads)
         page.press(*ENTER)  # START GAME
         for _ in range(12):  # the map's and the introduction's waits
             time.sleep(0.4)
             page.press(*SOME_PRESS)
         time.sleep(2.0)  # the slow segment of the route is not shortened by keys
-        flight = cpu_share(root, seconds)
+        flight = cpu_share(root, seconds, threads)
         page.close()
     return cover, first, files, menu, flight
 
@@ -131,6 +159,9 @@ def spread(values, unit):
 
 def main():
     arguments = sys.argv[1:]
+    threads = "--threads" in arguments
+    if threads:
+        arguments.remove("--threads")
     options = {"--runs": 3, "--seconds": 10.0}
     for option, default in options.items():
         if option in arguments:
@@ -145,7 +176,7 @@ def main():
             for page in pages:
                 web_dir, mark, query = page.partition("?")
                 with serve_folder(web_dir) as url:
-                    results[page].append(one_run(url, mark + query, work_dir, seconds))
+                    results[page].append(one_run(url, mark + query, work_dir, seconds, threads))
     for page in pages:
         covers, firsts, files, menus, flights = zip(*results[page])
         menus, menu_kinds = zip(*menus)
@@ -165,7 +196,7 @@ def main():
             shares = ", ".join(
                 f"{name} {statistics.median(run.get(name, 0.0) for run in kinds):.1f}"
                 for name in names if max(run.get(name, 0.0) for run in kinds) >= 0.1)
-            print(f"    {screen} by process (median %): {shares}")
+            print(f"    {screen} by {'thread' if threads else 'process'} (median %): {shares}")
 
 
 if __name__ == "__main__":

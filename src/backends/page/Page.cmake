@@ -11,7 +11,7 @@ set(ZYZY_NATIVE_BIN ${ZYZY_NATIVE_BUILD}/bin)
 set(ZYZY_PAGE_FILES santa.zy earth.zy level1.zy level2.zy zyzy.zy)
 # The page's own files, as they are in the sources, and the icons the desktop entry has too.
 set(ZYZY_PAGE_SHELL index.html page.js site.js touch.js paint.js present.js
-                     speaker-worklet.js world.js)
+                     speaker-worklet.js world.js strips.js)
 set(ZYZY_PAGE_ICONS icons/32x32.png icons/192x192.png icons/512x512.png
                     icons/512x512-maskable.png)
 # Everything the page is made of; the service worker keeps every one of them.

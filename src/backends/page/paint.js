@@ -70,20 +70,35 @@ class KeptFrame {
 }
 
 // The page's own scaling into a 2D canvas: each frame row is stretched across the canvas once,
-// then laid over the device rows it covers.
+// then laid over the device rows it covers. With `strips` (strips.js), the canvas's device rows
+// go to the strips over it, and the canvas itself only keeps the picture's size.
 class CanvasPainter {
-  constructor(canvas) {
+  constructor(canvas, strips = null) {
     this.canvas = canvas;
+    this.strips = strips;
     this.context = canvas.getContext("2d", { alpha: false });
+    if (strips) strips.resize(canvas.width, canvas.height, 1);
     this.colours = new Uint32Array(256);
     this.image = null;
   }
 
-  resize() {
+  resize(ratio) {
     this.image = null;  // made again for the new size when something is drawn
+    if (this.strips) {
+      this.strips.resize(this.canvas.width, this.canvas.height, ratio);
+      this.clearCanvas();  // once, for the page's placeholder canvas to take the new size
+    }
   }
 
   clear() {
+    if (this.strips) {
+      this.strips.clear();
+    } else {
+      this.clearCanvas();
+    }
+  }
+
+  clearCanvas() {
     this.context.fillStyle = "#000";
     this.context.fillRect(0, 0, this.canvas.width, this.canvas.height);
   }
@@ -119,6 +134,10 @@ class CanvasPainter {
   }
 
   put({ from, to }) {
+    if (this.strips) {
+      this.strips.put(this.image, from, to);
+      return;
+    }
     this.context.putImageData(this.image, 0, 0, 0, from, this.canvas.width, to - from);
   }
 
@@ -278,12 +297,14 @@ class GlPainter {
 }
 
 // What the canvas shows: the frame as the game sent it and the painter that scales it, "webgl"
-// or "canvas"; throws when WebGL cannot draw here.
+// or "canvas" (into `strips` over the canvas where the page made them); throws when WebGL
+// cannot draw here.
 class Screen {
-  constructor(canvas, kind) {
+  constructor(canvas, kind, strips = []) {
     this.canvas = canvas;
     this.frame = new KeptFrame();
     this.painter = null;
+    this.ratio = 1;
     if (kind === "webgl") {
       const gl = canvas.getContext("webgl", { alpha: false, antialias: false, depth: false,
                                               stencil: false, premultipliedAlpha: false });
@@ -296,7 +317,8 @@ class Screen {
         this.paintAll();
       });
     } else {
-      this.painter = new CanvasPainter(canvas);
+      this.painter = new CanvasPainter(canvas,
+                                       strips.length > 0 ? new StripContexts(strips) : null);
     }
   }
 
@@ -311,15 +333,19 @@ class Screen {
     this.painter.clear();
   }
 
-  resize(width, height) {
-    if (width === this.canvas.width && height === this.canvas.height) return;
+  // The canvas at `width` x `height` device pixels, `ratio` of them to a CSS pixel.
+  resize(width, height, ratio = 1) {
+    if (width === this.canvas.width && height === this.canvas.height && ratio === this.ratio) {
+      return;
+    }
     this.canvas.width = width;
     this.canvas.height = height;
+    this.ratio = ratio;
     this.paintAll();
   }
 
   paintAll() {
-    this.painter.resize();
+    this.painter.resize(this.ratio);
     if (this.frame.width > 0) {
       this.painter.paint(this.frame, this.frame.allRows(), true);
     } else {
@@ -337,9 +363,10 @@ function screenReceiver(failed, painted = () => {}) {
     if (!screen && !message.start) return;  // it failed: the page starts another
     try {
       if (message.start) {
-        screen = new Screen(message.start.canvas, message.start.kind);
+        screen = new Screen(message.start.canvas, message.start.kind, message.start.strips);
       } else if (message.resize) {
-        screen.resize(message.resize.width, message.resize.height);
+        const { width, height, ratio } = message.resize;
+        screen.resize(width, height, ratio);
       } else if (message.show) {
         const { packed, width, height, rows, palette } = message.show;
         screen.show(packed, width, height, rows, palette);
@@ -355,6 +382,7 @@ function screenReceiver(failed, painted = () => {}) {
 }
 
 if (typeof WorkerGlobalScope !== "undefined" && self instanceof WorkerGlobalScope) {
+  importScripts("strips.js");
   const receive = screenReceiver((why) => self.postMessage({ failed: why }),
                                  () => self.postMessage({ painted: true }));
   self.onmessage = ({ data }) => receive(data);

@@ -63,6 +63,7 @@ function zyzyPresenter(canvas) {
   let deliver = null;
   let worker = null;
   let size = null;
+  let strips = null;  // the 2D picture's strips over the canvas, where a worker draws them
   // A worker paints one frame at a time. While it is busy, the rows that change meanwhile wait
   // here and go together once it is done, so that a slow painter (WebGL in software at a large
   // size, a busy machine) skips frames instead of falling ever further behind the game.
@@ -116,6 +117,8 @@ function zyzyPresenter(canvas) {
     presenter.thread = thread;
     if (thread === "worker") {
       const offscreen = presenter.canvas.transferControlToOffscreen();
+      strips = kind === "canvas" ? new StripStack(presenter.canvas) : null;
+      const stripCanvases = strips ? strips.transfer() : [];
       worker = new Worker("paint.js");
       worker.onmessage = ({ data }) => (data.painted ? painted() : restart(data.failed));
       worker.onerror = (event) => {
@@ -123,7 +126,8 @@ function zyzyPresenter(canvas) {
         restart(event.message || "the worker did not start");
       };
       deliver = (message, transfer = []) => worker.postMessage(message, transfer);
-      deliver({ start: { canvas: offscreen, kind } }, [offscreen]);
+      deliver({ start: { canvas: offscreen, kind, strips: stripCanvases } },
+              [offscreen, ...stripCanvases]);
     } else {
       deliver = screenReceiver(restart);
       deliver({ start: { canvas: presenter.canvas, kind } });
@@ -142,6 +146,8 @@ function zyzyPresenter(canvas) {
     console.warn(`zyzy: the ${presenter.kind} painter failed (${why}); drawing in 2D`);
     if (worker) worker.terminate();
     worker = null;
+    if (strips) strips.remove();
+    strips = null;
     painting = false;
     waiting = null;
     if (presenter.kind === "canvas" && presenter.thread === "page") return;  // nothing else left
@@ -160,10 +166,12 @@ function zyzyPresenter(canvas) {
     const ratio = window.devicePixelRatio || 1;
     const width = Math.round(box.width * ratio);
     const height = Math.round(box.height * ratio);
-    if (width <= 0 || height <= 0 || (size && width === size.width && height === size.height)) {
+    if (width <= 0 || height <= 0 ||
+        (size && width === size.width && height === size.height && ratio === size.ratio)) {
       return;
     }
-    size = { width, height };
+    size = { width, height, ratio };
+    if (strips) strips.place(height, ratio);
     deliver({ resize: size });
   };
   const observer = new ResizeObserver(fit);
