@@ -114,17 +114,9 @@ const option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// Thrown by the checks below, and handed back by parseCommandLine as its UsageError.
-struct Refusal : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 std::string optionName(int code) {
     if (code == kHelp) return "--help";
-    for (const option* entry = kLongOptions; entry->name; ++entry) {
-        if (entry->val == code) return std::string("--") + entry->name;
-    }
-    return std::string("-") + static_cast<char>(code);
+    return zyzy::optionName(code, kLongOptions);
 }
 
 // What getopt_long refused with optopt 0: a long option it does not know, or the start of
@@ -143,17 +135,6 @@ std::string unknownOrAmbiguous(const std::string& word) {
     return "unknown option " + given;
 }
 
-int wholeNumber(const std::string& text, int low, int high, const std::string& option) {
-    try {
-        std::size_t used = 0;
-        int value = std::stoi(text, &used);
-        if (used == text.size() && value >= low && value <= high) return value;
-    } catch (const std::exception&) {
-    }
-    throw Refusal(option + " wants a whole number from " + std::to_string(low) + " to " +
-                  std::to_string(high));
-}
-
 double seconds(const std::string& text, const std::string& option) {
     try {
         std::size_t used = 0;
@@ -161,7 +142,7 @@ double seconds(const std::string& text, const std::string& option) {
         if (used == text.size() && value > 0 && std::isfinite(value)) return value;
     } catch (const std::exception&) {
     }
-    throw Refusal(option + " wants a positive number of seconds");
+    throw OptionRefusal(option + " wants a positive number of seconds");
 }
 
 // Paths on the command line are the caller's; the game later moves into its own folder.
@@ -169,7 +150,7 @@ double seconds(const std::string& text, const std::string& option) {
 std::string absolute(const std::string& path, const std::string& option) {
     std::error_code error;
     fs::path full = fs::absolute(utf8Path(path), error);
-    if (path.empty() || error) throw Refusal(option + " wants a file or folder name");
+    if (path.empty() || error) throw OptionRefusal(option + " wants a file or folder name");
     return pathText(full);
 }
 
@@ -186,22 +167,22 @@ void take(ProgramOptions& options, int code, const std::string& value) {
             options.window.fullscreen = true;
             break;
         case kScale:
-            options.window.scale = wholeNumber(value, 1, 16, name);
+            options.window.scale = static_cast<int>(wholeNumber(value, 1, 16, name));
             break;
         case kScaling: {
             auto scaling = scalingNamed(value);
-            if (!scaling) throw Refusal("--scaling wants sharp, pixel or smooth");
+            if (!scaling) throw OptionRefusal("--scaling wants sharp, pixel or smooth");
             options.window.scaling = *scaling;
             break;
         }
         case kRenderer: {
             auto renderer = rendererNamed(value);
-            if (!renderer) throw Refusal("--renderer wants cpu or gpu");
+            if (!renderer) throw OptionRefusal("--renderer wants cpu or gpu");
             options.window.renderer = *renderer;
             break;
         }
         case kVolume:
-            options.window.volume = wholeNumber(value, 0, 100, name);
+            options.window.volume = static_cast<int>(wholeNumber(value, 0, 100, name));
             break;
         case kDir:
             options.gameDir = absolute(value, name);
@@ -229,9 +210,9 @@ void take(ProgramOptions& options, int code, const std::string& value) {
             options.headlessOptions.maxTime = seconds(value, name);
             break;
         case kWorld:
-            if (!haveWorldClient()) throw Refusal("this build of zyzy has no --world");
+            if (!haveWorldClient()) throw OptionRefusal("this build of zyzy has no --world");
             if (!isWorldUrl(value))
-                throw Refusal("--world wants an address such as http://host:8080");
+                throw OptionRefusal("--world wants an address such as http://host:8080");
             options.world = value;
             break;
     }
@@ -239,22 +220,23 @@ void take(ProgramOptions& options, int code, const std::string& value) {
 
 // The options that only make sense together, or not together.
 void checkTheRun(ProgramOptions& options) {
-    if (options.headless && options.script.empty()) throw Refusal("--headless needs --script FILE");
+    if (options.headless && options.script.empty())
+        throw OptionRefusal("--headless needs --script FILE");
     // Screenshots go where the caller stands unless told otherwise; the folder must be there
     // before the run starts, not found missing at the first shot.
     std::string& shots = options.headlessOptions.shotsDir;
     if (shots.empty()) shots = pathText(fs::current_path());
     if (options.headless && !fs::is_directory(utf8Path(shots))) {
-        throw Refusal("no folder " + shots + " for --shots");
+        throw OptionRefusal("no folder " + shots + " for --shots");
     }
     if (!options.run.recordPath.empty() && options.headless) {
-        throw Refusal("--record goes with the window, not --headless");
+        throw OptionRefusal("--record goes with the window, not --headless");
     }
     if (!options.world.empty() && (options.headless || !options.script.empty())) {
-        throw Refusal("--world sends a game played in the window, not a script's");
+        throw OptionRefusal("--world sends a game played in the window, not a script's");
     }
     if (!options.run.recordPath.empty() && !options.script.empty()) {
-        throw Refusal("--record and --script: record a game of your own, or replay one");
+        throw OptionRefusal("--record and --script: record a game of your own, or replay one");
     }
 }
 
@@ -265,19 +247,19 @@ ProgramOptions parse(OptionWords& words) {
     for (;;) {
         const int code = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
         if (code == -1) break;
-        if (code == ':') throw Refusal(optionName(optopt) + " needs a value");
+        if (code == ':') throw OptionRefusal(optionName(optopt) + " needs a value");
         if (code == '?') {
-            if (optopt == 0) throw Refusal(unknownOrAmbiguous(argv[optind - 1]));
+            if (optopt == 0) throw OptionRefusal(unknownOrAmbiguous(argv[optind - 1]));
             // A known code here is a long option without values given one (--help=yes).
             if (optopt == kHelp || optopt >= kVersion) {
-                throw Refusal(optionName(optopt) + " takes no value");
+                throw OptionRefusal(optionName(optopt) + " takes no value");
             }
-            throw Refusal("unknown option -" + std::string(1, static_cast<char>(optopt)));
+            throw OptionRefusal("unknown option -" + std::string(1, static_cast<char>(optopt)));
         }
         take(options, code, optarg ? optarg : "");
     }
     // getopt_long has moved the words that are not options to the end.
-    if (optind < argc) throw Refusal(std::string("unexpected argument ") + argv[optind]);
+    if (optind < argc) throw OptionRefusal(std::string("unexpected argument ") + argv[optind]);
     checkTheRun(options);
     return options;
 }
@@ -295,7 +277,7 @@ std::variant<ProgramOptions, UsageError> parseCommandLine(
     OptionWords words("zyzy", arguments);
     try {
         return parse(words);
-    } catch (const Refusal& refusal) {
+    } catch (const OptionRefusal& refusal) {
         return UsageError{refusal.what()};
     }
 }

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// A command line as getopt_long reads it, for the game's and the world table server's options.
+// A command line as getopt_long reads it, for the game's and the world table server's options,
+// and what both make of the words they refuse.
 #pragma once
 
 #include <getopt.h>
 
+#include <exception>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,5 +37,31 @@ private:
     std::vector<std::string> words_;
     std::vector<char*> argv_;
 };
+
+// A word of the command line refused: its text is what the usage error says.
+struct OptionRefusal : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// `text` as a whole number from `low` to `high`, or the refusal of `option`'s value.
+inline long long wholeNumber(const std::string& text, long long low, long long high,
+                             const std::string& option) {
+    try {
+        std::size_t used = 0;
+        const long long value = std::stoll(text, &used);
+        if (used == text.size() && value >= low && value <= high) return value;
+    } catch (const std::exception&) {
+    }
+    throw OptionRefusal(option + " wants a whole number from " + std::to_string(low) + " to " +
+                        std::to_string(high));
+}
+
+// The name a code of `table` goes by: its long name, or its letter.
+inline std::string optionName(int code, const option* table) {
+    for (const option* entry = table; entry->name; ++entry) {
+        if (entry->val == code) return std::string("--") + entry->name;
+    }
+    return std::string("-") + static_cast<char>(code);
+}
 
 }  // namespace zyzy

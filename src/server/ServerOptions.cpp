@@ -104,21 +104,6 @@ const option kOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-struct Refusal : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-long long number(const std::string& text, long long low, long long high, const char* option) {
-    try {
-        std::size_t used = 0;
-        const long long value = std::stoll(text, &used);
-        if (used == text.size() && value >= low && value <= high) return value;
-    } catch (const std::exception&) {
-    }
-    throw Refusal(std::string(option) + " wants a whole number from " + std::to_string(low) +
-                  " to " + std::to_string(high));
-}
-
 void take(ServerOptions& options, int code, const std::string& value) {
     switch (code) {
         case kHelp:
@@ -137,16 +122,16 @@ void take(ServerOptions& options, int code, const std::string& value) {
             options.host = value;
             break;
         case kPort:
-            options.port = static_cast<int>(number(value, 0, 65535, "--port"));
+            options.port = static_cast<int>(wholeNumber(value, 0, 65535, "--port"));
             break;
         case kWorkers:
-            options.workers = static_cast<int>(number(value, 1, 1024, "--workers"));
+            options.workers = static_cast<int>(wholeNumber(value, 1, 1024, "--workers"));
             break;
         case kTimeout:
-            options.timeoutSeconds = static_cast<int>(number(value, 1, 600, "--timeout"));
+            options.timeoutSeconds = static_cast<int>(wholeNumber(value, 1, 600, "--timeout"));
             break;
         case kIdle:
-            options.idleSeconds = static_cast<int>(number(value, 1, 600, "--idle"));
+            options.idleSeconds = static_cast<int>(wholeNumber(value, 1, 600, "--idle"));
             break;
         case kForwardedFor:
             options.limits.forwardedFor = true;
@@ -155,18 +140,19 @@ void take(ServerOptions& options, int code, const std::string& value) {
             // An origin as a browser sends it: scheme and host, no path, no slash at the end.
             if (value != "*" && (value.find("://") == std::string::npos ||
                                  value.find('/', value.find("://") + 3) != std::string::npos)) {
-                throw Refusal("--allow-origin wants * or an origin such as https://example.org");
+                throw OptionRefusal(
+                    "--allow-origin wants * or an origin such as https://example.org");
             }
             options.limits.allowedOrigins.push_back(value);
             break;
         case kRunsPerMinute:
             options.limits.runsPerMinute =
-                static_cast<double>(number(value, 0, 1000000, "--runs-per-minute"));
+                static_cast<double>(wholeNumber(value, 0, 1000000, "--runs-per-minute"));
             options.limits.runsBurst = std::max(1.0, options.limits.runsPerMinute);
             break;
         case kRequestsPerMinute:
             options.limits.requestsPerMinute =
-                static_cast<double>(number(value, 0, 10000000, "--requests-per-minute"));
+                static_cast<double>(wholeNumber(value, 0, 10000000, "--requests-per-minute"));
             options.limits.requestsBurst = std::max(1.0, options.limits.requestsPerMinute / 5);
             break;
         case kZyzy:
@@ -179,30 +165,26 @@ void take(ServerOptions& options, int code, const std::string& value) {
             options.scratch = value;
             break;
         case kReplays:
-            options.limits.replaysAtOnce = static_cast<int>(number(value, 1, 1024, "--replays"));
+            options.limits.replaysAtOnce =
+                static_cast<int>(wholeNumber(value, 1, 1024, "--replays"));
             break;
         case kMaxTime:
             options.bounds.virtualSeconds =
-                static_cast<double>(number(value, 1, 1000000, "--max-time"));
+                static_cast<double>(wholeNumber(value, 1, 1000000, "--max-time"));
             break;
         case kReplayCpu:
-            options.bounds.cpuSeconds = static_cast<int>(number(value, 1, 3600, "--replay-cpu"));
+            options.bounds.cpuSeconds =
+                static_cast<int>(wholeNumber(value, 1, 3600, "--replay-cpu"));
             break;
         case kReplayMemory:
             options.bounds.memoryMiB =
-                static_cast<std::size_t>(number(value, 0, 1 << 20, "--replay-memory"));
+                static_cast<std::size_t>(wholeNumber(value, 0, 1 << 20, "--replay-memory"));
             break;
         case kReplayWall:
-            options.bounds.wall = std::chrono::seconds(number(value, 1, 3600, "--replay-wall"));
+            options.bounds.wall =
+                std::chrono::seconds(wholeNumber(value, 1, 3600, "--replay-wall"));
             break;
     }
-}
-
-std::string nameOf(int code) {
-    for (const option* entry = kOptions; entry->name; ++entry) {
-        if (entry->val == code) return std::string("--") + entry->name;
-    }
-    return std::string("-") + static_cast<char>(code);
 }
 
 ServerOptions parse(OptionWords& given) {
@@ -214,19 +196,20 @@ ServerOptions parse(OptionWords& given) {
     for (;;) {
         const int code = getopt_long(argc, argv, ":h", kOptions, nullptr);
         if (code == -1) break;
-        if (code == ':') throw Refusal(nameOf(optopt) + " needs a value");
-        if (code == '?') throw Refusal(std::string("unknown option ") + argv[optind - 1]);
+        if (code == ':') throw OptionRefusal(optionName(optopt, kOptions) + " needs a value");
+        if (code == '?') throw OptionRefusal(std::string("unknown option ") + argv[optind - 1]);
         take(options, code, optarg ? optarg : "");
     }
     std::vector<std::string> words(argv + optind, argv + argc);
     if (!words.empty()) {
-        if (words[0] != "remove") throw Refusal("unknown command " + words[0]);
-        if (words.size() != 2) throw Refusal("remove wants one row's ID");
-        options.removeId = number(words[1], 1, std::numeric_limits<long long>::max(), "remove");
+        if (words[0] != "remove") throw OptionRefusal("unknown command " + words[0]);
+        if (words.size() != 2) throw OptionRefusal("remove wants one row's ID");
+        options.removeId =
+            wholeNumber(words[1], 1, std::numeric_limits<long long>::max(), "remove");
     }
     if (options.help || options.version) return options;
     if (options.database.empty() == options.postgres.empty()) {
-        throw Refusal("name one store: --db FILE or --postgres URL");
+        throw OptionRefusal("name one store: --db FILE or --postgres URL");
     }
     return options;
 }
@@ -242,7 +225,7 @@ std::variant<ServerOptions, ServerUsageError> parseServerCommandLine(
     OptionWords words("zyzy-scores", arguments);
     try {
         return parse(words);
-    } catch (const Refusal& refusal) {
+    } catch (const OptionRefusal& refusal) {
         return ServerUsageError{refusal.what()};
     }
 }
